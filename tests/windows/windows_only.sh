@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Cases only a Windows build can have, run under Wine: raw command lines with
+# quotes (through winrun.exe, so nothing re-quotes them) and files held open
+# for writing by another process.
+#   tests/windows/windows_only.sh BINDIR
+set -u
+bindir=$(cd "${1:?usage: windows_only.sh BINDIR}" && pwd)
+export WINEDEBUG=${WINEDEBUG:--all}
+passed=0 failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp1251() { printf '%s\r\n' "$1" | iconv -f UTF-8 -t WINDOWS-1251; }
+winpath() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+winrun=$(winpath "$bindir/winrun.exe")
+
+# expect NAME STATUS EXPECTED_FILE WHAT [--hold-write FILE] -- RAW_COMMAND_LINE
+# WHAT is "stdout" or "report": where the verdict bytes are looked for.
+expect() {
+    local name=$1 status=$2 expected=$3 what=$4
+    shift 4
+    local hold=()
+    if [ "$1" = --hold-write ]; then hold=(--hold-write "$2"); shift 2; fi
+    shift  # --
+    printf '%s' "$1" >"$work/cmdline"
+    rm -f "$work/report" "$work/stdout"
+    (cd "$work" && wine "$bindir/winrun.exe" "${hold[@]}" cmdline >stdout)
+    local rc=$?
+    local got="$work/$what"
+    [ -e "$got" ] || : >"$got"
+    if [ "$rc" = "$status" ] && cmp -s "$got" "$expected"; then
+        passed=$((passed + 1))
+        echo "ok    $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name: status $rc (want $status), $what:"
+        od -c "$got" | head -5
+    fi
+}
+
+mkdir -p "$work/dir with space"
+printf '1\n1\n1 2 3 4\n' >"$work/in.txt"
+cp "$work/in.txt" "$work/dir with space/in.txt"
+printf '0\n' >"$work/out.txt"
+printf '1\n' >"$work/ans.txt"
+printf '42\r\n' >"$work/o u t.txt"
+printf '42\n' >"$work/ans42.txt"
+
+if [ -e "$bindir/gridflip.exe" ]; then
+    exe="\"$(winpath "$bindir/gridflip.exe")\""
+    printf ' 5 - OK\r\n' >"$work/want-pass"
+    printf 'Usage: test.exe <max_score> <input_file> <output_file> <answer_file>\r\n' >"$work/want-usage"
+    expect "gridflip: an empty pair is no argument" 0 "$work/want-pass" stdout -- "$exe 5 in.txt \"\" out.txt ans.txt"
+    expect "gridflip: pairs only, at the end" 0 "$work/want-pass" stdout -- "$exe 5 in.txt out.txt ans.txt \"\"\"\""
+    expect "gridflip: an empty pair first leaves three" 0 "$work/want-usage" stdout -- "$exe \"\" 5 in.txt out.txt"
+    expect "gridflip: quoted blanks, unclosed quote" 0 "$work/want-pass" stdout -- "$exe \"5\" \"dir with space\\in.txt\" out.txt \"ans.txt"
+    expect "gridflip: tab and quotes inside a word" 0 "$work/want-pass" stdout -- "$exe	5 i\"n\".txt out.txt ans.txt"
+    expect "gridflip: five arguments" 0 "$work/want-usage" stdout -- "$exe 5 in.txt out.txt ans.txt x"
+fi
+
+if [ -e "$bindir/linematch.exe" ]; then
+    exe="\"$(winpath "$bindir/linematch.exe")\""
+    cp1251 "0 - не вказано шлях до файлу з відповіддю" >"$work/want-noargs"
+    cp1251 "7 - числа збігаються" >"$work/want-match"
+    cp1251 "0 - не вдалось відкрити вихідний файл учасника" >"$work/want-noout"
+    cp1251 "0 - не вдалось відкрити файл з відповіддю" >"$work/want-noans"
+    : >"$work/want-empty"
+    expect "linematch: an empty pair is no argument" 0 "$work/want-noargs" report -- "$exe 7 \"\" \"o u t.txt\" ans42.txt"
+    expect "linematch: quoted path with blanks" 0 "$work/want-match" report -- "$exe 7 in.txt \"o u t.txt\" ans42.txt"
+    expect "linematch: output held open for writing" 0 "$work/want-noout" report --hold-write "o u t.txt" -- "$exe 7 in.txt \"o u t.txt\" ans42.txt"
+    expect "linematch: answer held open for writing" 0 "$work/want-noans" report --hold-write ans42.txt -- "$exe 7 in.txt \"o u t.txt\" ans42.txt"
+    expect "linematch: report held open for writing" 1 "$work/want-empty" report --hold-write report -- "$exe 7 in.txt \"o u t.txt\" ans42.txt"
+fi
+
+echo "windows-only: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
