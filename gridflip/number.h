@@ -1,0 +1,16 @@
+// The one number conversion, shared by argument 1 and every word of the files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace gridflip {
+
+// Converts `text` after any leading blanks (byte 32): decimal with an optional
+// sign in -2147483648..2147483647, or one of the prefixes $ x X 0x 0X and at
+// most eight significant hex digits taken as 32-bit two's complement; nothing
+// may follow. Empty when the text is anything else.
+std::optional<std::int32_t> convertNumber(std::string_view text);
+
+}  // namespace gridflip

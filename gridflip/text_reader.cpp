@@ -1,0 +1,45 @@
+#include "text_reader.h"
+
+#include <cstring>
+
+namespace gridflip {
+
+TextReader::TextReader(platform::Io& io, const std::string& path) : file_(io.openRead(path)) {
+    if (!file_) {
+        failed_ = true;
+        return;
+    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(blockSize);
+    pos_ = end_ = buffer_.get();
+    finished_ = false;
+}
+
+bool TextReader::refill() {
+    if (finished_) return false;
+    std::ptrdiff_t got = file_->read(buffer_.get(), blockSize);
+    if (got <= 0) {
+        failed_ = failed_ || got < 0;
+        finished_ = true;
+        return false;
+    }
+    pos_ = buffer_.get();
+    end_ = pos_ + got;
+    if (const void* mark = std::memchr(pos_, 0x1A, static_cast<std::size_t>(got))) {
+        end_ = static_cast<const char*>(mark);
+        finished_ = true;
+    }
+    return pos_ != end_;
+}
+
+void TextReader::skipLine() {
+    while (!atEnd()) {
+        const void* lf = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
+        if (lf) {
+            pos_ = static_cast<const char*>(lf) + 1;
+            return;
+        }
+        pos_ = end_;
+    }
+}
+
+}  // namespace gridflip

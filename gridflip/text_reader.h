@@ -1,0 +1,79 @@
+// A forward-only reader of one file, in large blocks. A 0x1A byte is the end
+// of the file wherever it stands: nothing at or after it is ever returned.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "number.h"
+#include "platform.h"
+
+namespace gridflip {
+
+class TextReader {
+  public:
+    static constexpr std::size_t blockSize = 1 << 16;
+    static constexpr std::size_t maxWord = 32;
+
+    // A reader on nothing: at its end, no failure.
+    TextReader() = default;
+    // Opens `path`; a file that cannot be opened is a failure, and the reader
+    // is then at its end.
+    TextReader(platform::Io& io, const std::string& path);
+
+    // True when the file failed to open or to read, or a word was no number.
+    bool failed() const { return failed_; }
+
+    // True when no byte is left before the end; consumes nothing.
+    bool atEnd() { return pos_ == end_ && !refill(); }
+
+    // The next byte, consumed; 0 at the end.
+    char readChar() { return atEnd() ? '\0' : *pos_++; }
+
+    // Skips bytes 0..32, then takes a word of at most 32 bytes 33..255 and
+    // converts it; 0 at the end, and 0 with a failure when the word is no
+    // number. A byte that ends the word stays unread.
+    std::int32_t readInteger();
+
+    // Consumes bytes up to and including the next LF, or up to the end.
+    void skipLine();
+
+    void close() {
+        file_.reset();
+        pos_ = end_;
+        finished_ = true;
+    }
+
+  private:
+    // Loads the next block; false when none is left (end, 0x1A, read error).
+    bool refill();
+
+    std::unique_ptr<platform::InputFile> file_;
+    std::unique_ptr<char[]> buffer_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    bool finished_ = true;  // no read of the file will be made again
+    bool failed_ = false;
+};
+
+inline std::int32_t TextReader::readInteger() {
+    for (;;) {
+        if (atEnd()) return 0;
+        if (static_cast<unsigned char>(*pos_) > 32) break;
+        ++pos_;
+    }
+    char word[maxWord];
+    std::size_t length = 0;
+    while (length < maxWord && !atEnd() && static_cast<unsigned char>(*pos_) > 32)
+        word[length++] = *pos_++;
+    std::optional<std::int32_t> value = convertNumber({word, length});
+    if (!value) {
+        failed_ = true;
+        return 0;
+    }
+    return *value;
+}
+
+}  // namespace gridflip
