@@ -1,0 +1,18 @@
+// The first-line checker: judges the contestant's output by its first line
+// against the answer's first line and writes one verdict line to "report".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace linematch {
+
+// `args` are the arguments after the program name (maximum score, input,
+// output, answer; empty ones already dropped). Returns the exit status: 1
+// when "report" cannot be created or the verdict does not reach it in full,
+// 0 otherwise.
+int run(const std::vector<std::string>& args, platform::Io& io);
+
+}  // namespace linematch

@@ -1,0 +1,202 @@
+// The built linematch run as a process: the verdict table case by case, in
+// the order its failures take precedence, and the faults only a real file
+// system can produce.
+#include "blackbox.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+#include "messages.h"
+
+namespace {
+
+using namespace linematch_test;
+
+std::string line(const std::string& score, const std::string& message) {
+    return score + " - " + message + "\r\n";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;  // only captured without a launcher: an emulator has its own chatter
+};
+
+// Runs linematch with standard error sent to a scratch file, so that a stray
+// diagnostic is caught as well as stray standard output.
+Outcome judge(const blackbox::Sandbox& box, const std::vector<std::string>& args) {
+    if (blackbox::launched()) {
+        blackbox::Result r = blackbox::run(box, args);
+        return {r.status, r.out, {}};
+    }
+    std::FILE* err = std::tmpfile();
+    if (err == nullptr) throw std::runtime_error("tmpfile failed");
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    ::dup2(::fileno(err), 2);
+    blackbox::Result r;
+    try {
+        r = blackbox::run(box, args);
+    } catch (...) {
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::fclose(err);
+        throw;
+    }
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    std::rewind(err);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
+        text.append(buffer, n);
+    std::fclose(err);
+    return {r.status, r.out, text};
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;
+    std::string report;
+    std::vector<std::string> directories = {};
+};
+
+const std::map<std::string, std::string> kBoth = {{"output.txt", "42\r\n"}, {"answer.txt", "42\n"}};
+const std::string kEof = "\x1a";  // the end-of-file mark
+const std::vector<std::string> kArgs = {"10", "input.txt", "output.txt", "answer.txt"};
+
+TEST(Linematch, WritesEachVerdictOfTheTableInOrderOfPrecedence) {
+    const std::string million(1000000, '9');
+    const Case cases[] = {
+        {"no arguments", {}, kBoth, line("0", kNoAnswerPath)},
+        {"three arguments", {"10", "output.txt", "answer.txt"}, kBoth, line("0", kNoAnswerPath)},
+        {"an empty argument is not counted",
+         {"10", "", "output.txt", "answer.txt"},
+         kBoth,
+         line("0", kNoAnswerPath)},
+        {"score with a trailing blank, no files",
+         {"5 ", "input.txt", "output.txt", "answer.txt"},
+         {},
+         line("0", kBadScore)},
+        {"score too large",
+         {"2147483648", "input.txt", "output.txt", "answer.txt"},
+         kBoth,
+         line("0", kBadScore)},
+        {"score hexadecimal too large",
+         {"$100000000", "input.txt", "output.txt", "answer.txt"},
+         kBoth,
+         line("0", kBadScore)},
+        {"both files missing", kArgs, {}, line("0", kNoOutput)},
+        {"output a directory", kArgs, {{"answer.txt", "42"}}, line("0", kNoOutput), {"output.txt"}},
+        {"answer missing", kArgs, {{"output.txt", "42"}}, line("0", kNoAnswer)},
+        {"answer a directory", kArgs, {{"output.txt", "42"}}, line("0", kNoAnswer), {"answer.txt"}},
+        {"lines match", kArgs, kBoth, line("10", kMatch)},
+        {"hexadecimal score",
+         {"$A", "input.txt", "output.txt", "answer.txt"},
+         kBoth,
+         line("10", kMatch)},
+        {"negative score",
+         {"-3", "input.txt", "output.txt", "answer.txt"},
+         kBoth,
+         line("-3", kMatch)},
+        {"empty input argument and a fifth one",
+         {"7", "", "in", "output.txt", "answer.txt", "x"},
+         kBoth,
+         line("7", kMatch)},
+        {"lines differ",
+         kArgs,
+         {{"output.txt", "42 \n"}, {"answer.txt", "42\n"}},
+         line("0", kDiffer)},
+        {"CR inside and 0x1A",
+         kArgs,
+         {{"output.txt", "4\r2\n"}, {"answer.txt", "42" + kEof + "7"}},
+         line("10", kMatch)},
+        {"same file twice",
+         {"10", "input.txt", "answer.txt", "answer.txt"},
+         kBoth,
+         line("10", kMatch)},
+        {"a million bytes, the last differs",
+         kArgs,
+         {{"output.txt", million + "8\n"}, {"answer.txt", million + "9\n"}},
+         line("0", kDiffer)},
+        {"an old report is replaced",
+         kArgs,
+         {{"report", "stale verdict\r\nand more\r\n"}, {"output.txt", "1"}, {"answer.txt", "2"}},
+         line("0", kDiffer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        blackbox::Sandbox box;
+        for (const auto& [name, bytes] : c.files) box.write(name, bytes);
+        for (const std::string& dir : c.directories) box.mkdir(dir);
+        Outcome got = judge(box, c.args);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(box.read("report"), c.report);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "");
+    }
+}
+
+TEST(Linematch, ExitsWithOneAndWritesNothingWhenReportIsADirectory) {
+    for (const std::vector<std::string>& args : {kArgs, std::vector<std::string>{}}) {
+        blackbox::Sandbox box;
+        for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
+        box.mkdir("report");
+        Outcome got = judge(box, args);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "");
+        EXPECT_FALSE(box.exists("report/report"));
+    }
+}
+
+TEST(Linematch, ExitsWithOneWhenReportCannotBeWrittenInFull) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/full";
+    blackbox::Sandbox box;
+    for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
+    box.symlink("/dev/full", "report");
+    Outcome got = judge(box, kArgs);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "");
+}
+
+TEST(Linematch, JudgesAnOutputThatNeverEnds) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/zero";
+    // /dev/zero is one endless line of NULs: it differs once the answer ends.
+    const std::string longNuls(3 << 20, '\0');
+    for (const std::string& answer : {std::string("0\n"), longNuls, longNuls + "\n"}) {
+        SCOPED_TRACE(answer.size());
+        blackbox::Sandbox box;
+        box.write("answer.txt", answer);
+        Outcome got = judge(box, {"10", "input.txt", "/dev/zero", "answer.txt"});
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(box.read("report"), line("0", kDiffer));
+    }
+}
+
+TEST(Linematch, AReadErrorGivesThatFilesCannotOpenLine) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /proc/self/mem";
+    // /proc/self/mem opens, but reading at offset 0 fails (EIO).
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"10", "input.txt", "/proc/self/mem", "answer.txt"}, line("0", kNoOutput)},
+        {{"10", "input.txt", "output.txt", "/proc/self/mem"}, line("0", kNoAnswer)},
+        {{"10", "input.txt", "empty.txt", "/proc/self/mem"}, line("0", kNoAnswer)},
+        {{"10", "input.txt", "/proc/self/mem", "/proc/self/mem"}, line("0", kNoOutput)},
+    };
+    for (const auto& [args, report] : cases) {
+        SCOPED_TRACE(args[2] + " " + args[3]);
+        blackbox::Sandbox box;
+        for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
+        box.write("empty.txt", "");
+        Outcome got = judge(box, args);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(box.read("report"), report);
+    }
+}
+
+}  // namespace
