@@ -1,0 +1,127 @@
+#include "square_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using gridflip::SquareGrid;
+
+void fill(SquareGrid& grid, std::int32_t n, const std::vector<std::int32_t>& values) {
+    std::size_t next = 0;
+    grid.fillGrid(n, [&] { return next < values.size() ? values[next++] : 0; });
+    EXPECT_EQ(next, n > 0 ? std::size_t(4 * n * n) : 0) << "values taken";
+}
+
+std::vector<int> rows(const SquareGrid& grid) {
+    std::vector<int> cells;
+    for (int r = 1; r <= 2 * grid.n; ++r)
+        for (int c = 1; c <= 2 * grid.n; ++c) cells.push_back(grid.cell(r, c));
+    return cells;
+}
+
+TEST(SquareGrid, MirrorsOfTheWorkedExamples) {
+    SquareGrid grid;
+    fill(grid, 1, {1, 2, 3, 4});
+    grid.mirrorRow(1);
+    EXPECT_EQ(rows(grid), (std::vector<int>{2, 1, 3, 4}));
+
+    fill(grid, 1, {1, 2, 3, 4});
+    grid.mirrorColumn(1);
+    EXPECT_EQ(rows(grid), (std::vector<int>{3, 2, 1, 4}));
+
+    fill(grid, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    grid.mirrorRow(1);
+    grid.mirrorColumn(2);
+    EXPECT_EQ(rows(grid),
+              (std::vector<int>{4, 14, 2, 1, 5, 10, 7, 8, 9, 6, 11, 12, 13, 3, 15, 16}));
+}
+
+TEST(SquareGrid, EveryMirrorTwiceRestores) {
+    SquareGrid grid;
+    std::vector<std::int32_t> values;
+    for (int v = 0; v < 36; ++v) values.push_back(v);
+    fill(grid, 3, values);
+    const std::vector<int> start = rows(grid);
+    for (int k = 1; k <= 6; ++k) {
+        grid.mirrorRow(k);
+        EXPECT_NE(rows(grid), start);
+        grid.mirrorRow(k);
+        EXPECT_EQ(rows(grid), start) << "row " << k;
+        grid.mirrorColumn(k);
+        EXPECT_NE(rows(grid), start);
+        grid.mirrorColumn(k);
+        EXPECT_EQ(rows(grid), start) << "column " << k;
+    }
+}
+
+TEST(SquareGrid, CellsKeepTheLow8Bits) {
+    SquareGrid grid;
+    fill(grid, 1, {257, -1, -255, 256});
+    EXPECT_EQ(rows(grid), (std::vector<int>{1, 255, 1, 0}));
+    fill(grid, 1, {INT32_MIN, INT32_MAX, 0, 0});
+    EXPECT_EQ(rows(grid), (std::vector<int>{0, 255, 0, 0}));
+}
+
+TEST(SquareGrid, QuarterTest) {
+    const std::vector<std::int32_t> quarters = {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4};
+    SquareGrid grid;
+    fill(grid, 2, quarters);
+    EXPECT_TRUE(grid.quartersUniform());
+    fill(grid, 2, std::vector<std::int32_t>(16, 9));
+    EXPECT_TRUE(grid.quartersUniform());
+    fill(grid, 2, {1, 257, 2, -254, -255, 1, 2, 2, 3, 3, -1, 255, 3, 3, 255, 255});
+    EXPECT_TRUE(grid.quartersUniform()) << "values equal in their low 8 bits";
+
+    // One differing cell fails, in every quarter and at every place in it,
+    // the corner cell included.
+    for (std::size_t i = 0; i < quarters.size(); ++i) {
+        std::vector<std::int32_t> values = quarters;
+        values[i] = 7;
+        fill(grid, 2, values);
+        EXPECT_FALSE(grid.quartersUniform()) << "cell " << i;
+    }
+}
+
+TEST(SquareGrid, EveryOneCellQuarterPasses) {
+    SquareGrid grid;
+    fill(grid, 1, {1, 2, 3, 4});
+    EXPECT_TRUE(grid.quartersUniform());
+}
+
+TEST(SquareGrid, SmallerSquareIgnoresWhatALargerOneLeft) {
+    SquareGrid grid;
+    std::vector<std::int32_t> values;
+    for (int v = 0; v < 36; ++v) values.push_back(v);
+    fill(grid, 3, values);
+    fill(grid, 1, {5, 6, 7, 8});
+    EXPECT_EQ(rows(grid), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_TRUE(grid.quartersUniform());
+    grid.mirrorRow(2);
+    EXPECT_EQ(rows(grid), (std::vector<int>{5, 6, 8, 7}));
+}
+
+TEST(SquareGrid, HalfSideZeroOrBelowHasNoCells) {
+    SquareGrid grid;
+    for (std::int32_t n : {0, -1, INT32_MIN}) {
+        fill(grid, n, {1, 2, 3});
+        EXPECT_EQ(grid.n, n);
+        EXPECT_TRUE(grid.quartersUniform());
+    }
+}
+
+TEST(SquareGrid, LargestSquareUsesTheWholeStore) {
+    SquareGrid grid;
+    std::vector<std::int32_t> values(200 * 200, 1);
+    values.back() = 2;
+    fill(grid, 100, values);
+    EXPECT_FALSE(grid.quartersUniform());
+    grid.mirrorRow(200);
+    grid.mirrorColumn(1);
+    EXPECT_EQ(grid.cell(1, 1), 2);
+    EXPECT_EQ(grid.cell(200, 200), 1);
+}
+
+}  // namespace
