@@ -1,0 +1,227 @@
+// The built program run as a process, as the judge runs it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "blackbox.h"
+
+namespace {
+
+// Windows-1251 bytes of the verdict messages (Latin i in the two file messages).
+const std::string kMaxScore =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe7\xf7\xe8\xf2\xe0\xf2\xe8 "
+    "\xec\xe0\xea\xf1\xe8\xec\xe0\xeb\xfc\xed\xe8\xe9 \xe1\xe0\xeb!";
+const std::string kOutputFile =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe2i\xe4\xea\xf0\xe8\xf2\xe8 "
+    "\xe2\xe8\xf5i\xe4\xed\xe8\xe9 \xf4\xe0\xe9\xeb!";
+const std::string kAnswerFile =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe2i\xe4\xea\xf0\xe8\xf2\xe8 "
+    "\xf4\xe0\xe9\xeb \xe2i\xe4\xef\xee\xe2i\xe4\xe5\xe9!";
+const std::string kPass =
+    "\xc2\xf1\xb3 \xf7\xe8\xf1\xeb\xe0 \xf1\xef\xb3\xe2\xef\xe0\xe4\xe0\xfe\xf2\xfc!";
+const std::string kCount =
+    "\xd0\xb3\xe7\xed\xe0 \xea\xb3\xeb\xfc\xea\xb3\xf1\xf2\xfc \xf7\xe8\xf1\xe5\xeb \xf3 "
+    "\xf4\xe0\xe9\xeb\xe0\xf5!";
+std::string unreadable(const std::string& k) {
+    return "\xcd\xe5 \xec\xee\xe6\xed\xe0 \xe7\xf7\xe8\xf2\xe0\xf2\xe8 " + k +
+           "-\xf2\xe5 \xf7\xe8\xf1\xeb\xee!";
+}
+std::string difference(const std::string& k) {
+    return "\xd0\xb3\xe7\xed\xb3 \xf7\xe8\xf1\xeb\xe0 \xed\xe0 " + k +
+           "-\xee\xec\xf3 \xec\xb3\xf1\xf6\xb3!";
+}
+const std::string kUsage = "Usage: <max-score> <input> <output> <answer>\r\n";
+const std::string kNone = "<no report>";
+
+std::string line(const std::string& score, const std::string& message) {
+    return score + " - " + message + "\r\n";
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // a value of "/" makes a directory
+    std::string report;                        // kNone: no file "report" afterwards
+    std::string out = "";                      // standard output
+    int status = 0;
+};
+
+const std::map<std::string, std::string> kEqual = {{"out.txt", "1 2 3\r\n"},
+                                                   {"ans.txt", "1\n2\n3"}};
+const std::vector<std::string> kArgs = {"10", "in.txt", "out.txt", "ans.txt"};
+
+std::vector<std::string> withScore(const std::string& score) {
+    return {score, "in.txt", "out.txt", "ans.txt"};
+}
+
+const Case kCases[] = {
+    {"usage for three arguments", {"10", "out.txt", "ans.txt"}, kEqual, kNone, kUsage},
+    {"usage for five arguments",
+     {"10", "in.txt", "out.txt", "ans.txt", "x"},
+     kEqual,
+     kNone,
+     kUsage},
+    {"usage for none", {}, {}, kNone, kUsage},
+    {"usage leaves an old report", {"10"}, {{"report", "old"}}, "old", kUsage},
+    {"pass", kArgs, kEqual, line("10", kPass)},
+    {"pass replaces an old report",
+     kArgs,
+     {{"out.txt", "5"}, {"ans.txt", "5"}, {"report", "a much longer old verdict\r\n"}},
+     line("10", kPass)},
+    {"pass with a one-digit score", withScore("7"), kEqual, line(" 7", kPass)},
+    {"count", kArgs, {{"out.txt", "1 2"}, {"ans.txt", "1 2 3"}}, line(" 0", kCount)},
+    {"unreadable item",
+     kArgs,
+     {{"out.txt", "1 2 three"}, {"ans.txt", "1 2 3"}},
+     line(" 0", unreadable("3"))},
+    {"difference",
+     kArgs,
+     {{"out.txt", "1 2 4"}, {"ans.txt", "1 2 3"}},
+     line(" 0", difference("3"))},
+    {"max score not an integer", withScore("abc"), kEqual, line(" 0", kMaxScore)},
+    {"max score empty", withScore(""), kEqual, line(" 0", kMaxScore)},
+    {"max score blank", withScore("  "), kEqual, line(" 0", kMaxScore)},
+    {"max score beyond 32 bits", withScore("2147483648"), kEqual, line(" 0", kMaxScore)},
+    {"no output file", kArgs, {{"ans.txt", "1"}}, line(" 0", kOutputFile)},
+    {"no answer file", kArgs, {{"out.txt", "1"}}, line(" 0", kAnswerFile)},
+    {"output is a directory", kArgs, {{"out.txt", "/"}, {"ans.txt", "1"}}, line(" 0", kOutputFile)},
+    {"answer is a directory", kArgs, {{"out.txt", "1"}, {"ans.txt", "/"}}, line(" 0", kAnswerFile)},
+    {"report cannot be created",
+     kArgs,
+     {{"out.txt", "1"}, {"ans.txt", "1"}, {"report", "/"}},
+     "/",
+     "",
+     1},
+    {"values beyond 32 bits",
+     kArgs,
+     {{"out.txt", "4294967297"}, {"ans.txt", "1"}},
+     line(" 0", difference("1"))},
+    {"long values by exact value",
+     kArgs,
+     {{"out.txt", "+000123456789012345678901234567890123456789 -0"},
+      {"ans.txt", "123456789012345678901234567890123456789 0"}},
+     line("10", kPass)},
+    {"answer item not an integer",
+     kArgs,
+     {{"out.txt", "1 2"}, {"ans.txt", "1 ?"}},
+     line(" 0", difference("2"))},
+    {"Ctrl-Z ends a file",
+     kArgs,
+     {{"out.txt", "1 2 3\x1a garbage"}, {"ans.txt", "1 2 3"}},
+     line("10", kPass)},
+    {"empty argument counts", {"10", "", "out.txt", "ans.txt"}, kEqual, line("10", kPass)},
+    {"empty last argument is the answer",
+     {"10", "in.txt", "out.txt", ""},
+     kEqual,
+     line(" 0", kAnswerFile)},
+    // Wildcards that match existing files are expanded before counting.
+    {"pattern for one file each",
+     {"10", "in*", "o?t.txt", "an[s].txt"},
+     {{"in.txt", ""}, {"out.txt", "4 5"}, {"ans.txt", "4 5"}},
+     line("10", kPass)},
+    {"pattern matching nothing stays",
+     {"10", "nothing*", "out.txt", "ans.txt"},
+     kEqual,
+     line("10", kPass)},
+    {"pattern for two files shifts the count",
+     {"10", "*.in", "out.txt", "ans.txt"},
+     {{"a.in", ""}, {"b.in", ""}, {"out.txt", "1"}, {"ans.txt", "1"}},
+     kNone,
+     kUsage},
+    {"pattern for two files fills two places",
+     {"10", "in.txt", "[ab].txt"},
+     {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
+     line(" 0", kCount)},
+};
+
+class Verdicts : public testing::TestWithParam<Case> {};
+
+TEST_P(Verdicts, ReportAndExitStatus) {
+    const Case& c = GetParam();
+    blackbox::Sandbox box;
+    for (const auto& [name, bytes] : c.files)
+        bytes == "/" ? box.mkdir(name) : box.write(name, bytes);
+    blackbox::Result result = blackbox::run(box, c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    if (c.report == "/")
+        EXPECT_FALSE(box.exists("report/x"));  // still the directory, nothing written into it
+    else if (c.report == kNone)
+        EXPECT_FALSE(box.exists("report"));
+    else
+        EXPECT_EQ(box.read("report"), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, Verdicts, testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name;
+    for (char ch : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+// Many blocks through the real file reads: the pair number counts every
+// integer, also those skipped as equal bytes.
+TEST(Check, LargeFilesDecideAtTheRightPair) {
+    blackbox::Sandbox box;
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += std::to_string(i * 2654435761u % 4000000007u) + (i % 7 ? " " : "\r\n");
+    box.write("out.txt", text + "5\n");
+    box.write("ans.txt", text + "6\n");
+    EXPECT_EQ(blackbox::run(box, kArgs).status, 0);
+    EXPECT_EQ(box.read("report"), line(" 0", difference("400001")));
+}
+
+// Cases only a POSIX system can set up.
+TEST(CheckPosix, VerdictLostInWritingIsExitStatusOne) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/full";
+    blackbox::Sandbox box;
+    box.write("out.txt", "1");
+    box.write("ans.txt", "1");
+    box.symlink("/dev/full", "report");
+    EXPECT_EQ(blackbox::run(box, kArgs).status, 1);
+}
+
+TEST(CheckPosix, UsageLostInWritingIsExitStatusOne) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/full";
+    blackbox::Sandbox box;
+    blackbox::Options options;
+    options.stdoutPath = "/dev/full";
+    EXPECT_EQ(blackbox::run(box, {"1"}, options).status, 1);
+}
+
+TEST(CheckPosix, ReadErrorIsNoEndOfFile) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /proc/self/mem";
+    blackbox::Sandbox box;
+    box.write("ans.txt", "");
+    box.write("out.txt", "");
+    EXPECT_EQ(blackbox::run(box, {"10", "in", "/proc/self/mem", "ans.txt"}).status, 0);
+    EXPECT_EQ(box.read("report"), line(" 0", kOutputFile));
+    EXPECT_EQ(blackbox::run(box, {"10", "in", "out.txt", "/proc/self/mem"}).status, 0);
+    EXPECT_EQ(box.read("report"), line(" 0", kAnswerFile));
+}
+
+TEST(CheckPosix, UnreadableOutputFile) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs permission bits";
+    blackbox::Sandbox box;
+    box.write("out.txt", "1");
+    box.write("ans.txt", "1");
+    ::chmod(box.path("out.txt").c_str(), 0);
+    if (std::ifstream(box.path("out.txt"))) GTEST_SKIP() << "permission bits do not bind this user";
+    EXPECT_EQ(blackbox::run(box, kArgs).status, 0);
+    EXPECT_EQ(box.read("report"), line(" 0", kOutputFile));
+}
+
+TEST(CheckPosix, LinkedFilesAreRead) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs symbolic links";
+    blackbox::Sandbox box;
+    box.write("real.txt", "3 1 4 1 5");
+    box.symlink(box.path("real.txt"), "out.txt");
+    box.symlink("real.txt", "ans.txt");
+    EXPECT_EQ(blackbox::run(box, kArgs).status, 0);
+    EXPECT_EQ(box.read("report"), line("10", kPass));
+}
+
+}  // namespace
