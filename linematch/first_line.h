@@ -16,7 +16,7 @@ namespace linematch {
 // time; it never reads past the end of the line.
 class FirstLineReader {
   public:
-    static constexpr std::size_t kBlockSize = 1 << 17;
+    static constexpr std::size_t kBlockSize = 1 << 16;
 
     enum class Status { Piece, End, ReadError };
 
