@@ -1,9 +1,41 @@
 #include "square_grid.h"
 
-namespace gridflip {
+#include <cstring>
 
+namespace gridflip {
+namespace {
+
+// The 8 bytes of `v` in the opposite order (compilers emit one instruction).
+std::uint64_t reverseBytes(std::uint64_t v) {
+    v = (v >> 32) | (v << 32);
+    v = ((v & 0xFFFF0000FFFF0000u) >> 16) | ((v & 0x0000FFFF0000FFFFu) << 16);
+    return ((v & 0xFF00FF00FF00FF00u) >> 8) | ((v & 0x00FF00FF00FF00FFu) << 8);
+}
+
+}  // namespace
+
+// Eight cells at a time from both ends, then the middle cell by cell: the same
+// exchanges as (k, i) <-> (k, 2N + 1 - i) for i = 1..N, in fewer steps.
 void SquareGrid::mirrorRow(std::int32_t k) {
-    for (int i = 1; i <= n; ++i) swapCells(k, i, k, 2 * n + 1 - i);
+    if (n <= 0) return;
+    std::uint8_t* low = cells[k - 1];
+    std::uint8_t* high = low + 2 * n;
+    while (high - low >= 16) {
+        high -= 8;
+        std::uint64_t front, back;
+        std::memcpy(&front, low, 8);
+        std::memcpy(&back, high, 8);
+        front = reverseBytes(front);
+        back = reverseBytes(back);
+        std::memcpy(low, &back, 8);
+        std::memcpy(high, &front, 8);
+        low += 8;
+    }
+    while (high - low >= 2) {
+        std::uint8_t held = *low;
+        *low++ = *--high;
+        *high = held;
+    }
 }
 
 void SquareGrid::mirrorColumn(std::int32_t k) {

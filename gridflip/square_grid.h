@@ -28,7 +28,8 @@ class SquareGrid {
 
     std::uint8_t cell(int row, int column) const { return cells[row - 1][column - 1]; }
 
-    // Reverse row k (sign +) or column k (sign -); 1 <= k <= 2N.
+    // Reverse row k (sign +) or column k (sign -), 1 <= k <= 2N; swapCells
+    // shows the exchanges they make.
     void mirrorRow(std::int32_t k);
     void mirrorColumn(std::int32_t k);
 

@@ -64,6 +64,15 @@ inline std::int32_t TextReader::readInteger() {
         if (static_cast<unsigned char>(*pos_) > 32) break;
         ++pos_;
     }
+    // Most words are a few digits ending inside the block: take them at once.
+    std::int32_t digits = 0;
+    const char* p = pos_;
+    while (p != end_ && p - pos_ < 9 && static_cast<unsigned char>(*p - '0') <= 9)
+        digits = digits * 10 + (*p++ - '0');
+    if (p != pos_ && p != end_ && static_cast<unsigned char>(*p) <= 32) {
+        pos_ = p;
+        return digits;
+    }
     char word[maxWord];
     std::size_t length = 0;
     while (length < maxWord && !atEnd() && static_cast<unsigned char>(*pos_) > 32)

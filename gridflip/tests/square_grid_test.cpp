@@ -57,6 +57,30 @@ TEST(SquareGrid, EveryMirrorTwiceRestores) {
     }
 }
 
+TEST(SquareGrid, MirrorsMatchTheCellByCellExchanges) {
+    // Every half side, so that each row length meets the word-wise reversal
+    // with every remainder.
+    SquareGrid grid;
+    for (std::int32_t n = 1; n <= 100; ++n) {
+        const int side = 2 * n;
+        std::vector<std::int32_t> values;
+        for (int v = 0; v < side * side; ++v) values.push_back(v * 7 + v / 3);
+        fill(grid, n, values);
+        const int k = 1 + (n * 37) % side;
+        grid.mirrorRow(k);
+        grid.mirrorColumn(side + 1 - k);
+        for (int r = 1; r <= side; ++r)
+            for (int c = 1; c <= side; ++c) {
+                // Where the value now at (r, c) stood before the two moves.
+                int r0 = r, c0 = c;
+                if (c == side + 1 - k) r0 = side + 1 - r;
+                if (r0 == k) c0 = side + 1 - c0;
+                ASSERT_EQ(grid.cell(r, c), std::uint8_t(values[(r0 - 1) * side + c0 - 1]))
+                    << "n " << n << " cell " << r << "," << c;
+            }
+    }
+}
+
 TEST(SquareGrid, CellsKeepTheLow8Bits) {
     SquareGrid grid;
     fill(grid, 1, {257, -1, -255, 256});
