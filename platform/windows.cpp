@@ -8,6 +8,23 @@
 namespace platform {
 namespace {
 
+// The wide form of a path in the ANSI code page, as the ...A calls read it; a
+// long one becomes an extended-length absolute path so that its length does
+// not matter.
+std::wstring widePath(const std::string& path) {
+    int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
+    if (wide.size() < MAX_PATH - 12) return wide;
+    DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return wide;
+    std::wstring full(need, L'\0');
+    full.resize(GetFullPathNameW(wide.c_str(), need, full.data(), nullptr));
+    if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 class WindowsInput final : public InputFile {
 public:
     explicit WindowsInput(HANDLE h) : h_(h) {}
@@ -59,19 +76,19 @@ public:
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened;
         // FILE_SHARE_READ alone refuses a file someone holds open for writing.
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         return std::make_unique<WindowsInput>(h);
     }
 
     bool isFile(const std::string& path) override {
-        DWORD attributes = GetFileAttributesA(path.c_str());
+        DWORD attributes = GetFileAttributesW(widePath(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     std::unique_ptr<OutputFile> create(const std::string& path) override {
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+        HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         return std::make_unique<WindowsOutput>(h);
