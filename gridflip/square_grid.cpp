@@ -38,8 +38,18 @@ void SquareGrid::mirrorRow(std::int32_t k) {
     }
 }
 
+// The exchanges (i, k) <-> (2N + 1 - i, k) for i = 1..N, with n held in a
+// local: a store to a cell could alias it, and a reload per step is slow.
 void SquareGrid::mirrorColumn(std::int32_t k) {
-    for (int i = 1; i <= n; ++i) swapCells(i, k, 2 * n + 1 - i, k);
+    const int half = n;
+    if (half <= 0) return;
+    std::uint8_t* top = &cells[0][k - 1];
+    std::uint8_t* bottom = &cells[2 * half - 1][k - 1];
+    for (int i = 0; i < half; ++i, top += storeSide, bottom -= storeSide) {
+        std::uint8_t held = *top;
+        *top = *bottom;
+        *bottom = held;
+    }
 }
 
 bool SquareGrid::quartersUniform() const {

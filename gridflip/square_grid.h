@@ -21,9 +21,9 @@ class SquareGrid {
     template <typename Source>
     void fillGrid(std::int32_t halfSide, Source&& next) {
         n = halfSide;
-        if (n <= 0) return;  // 2 * n could overflow for the lowest values
-        for (int r = 0; r < 2 * n; ++r)
-            for (int c = 0; c < 2 * n; ++c) cells[r][c] = static_cast<std::uint8_t>(next());
+        if (halfSide <= 0) return;  // 2 * n could overflow for the lowest values
+        for (int r = 0; r < 2 * halfSide; ++r)
+            for (int c = 0; c < 2 * halfSide; ++c) cells[r][c] = static_cast<std::uint8_t>(next());
     }
 
     std::uint8_t cell(int row, int column) const { return cells[row - 1][column - 1]; }
