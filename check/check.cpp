@@ -92,7 +92,7 @@ int digitAt(const Integer& value, IntScanner& scanner, std::size_t i) {
 // error inside it is not missed.
 Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, IntScanner& answer) {
     if (!x.more && !y.more)
-        return x.digits == y.digits && (x.negative == y.negative || x.digits.empty())
+        return sameDigits(x.digits, y.digits) && (x.negative == y.negative || x.digits.empty())
                    ? Match::equal
                    : Match::differ;
     // One of them has digits beyond those held, so it is not 0: the signs decide.
@@ -134,6 +134,8 @@ Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile
             answer.skip(same.length);
             nInt += same.integers;
         }
+
+        nInt += skipEqualIntegers(output, answer);
 
         ++nInt;
         Integer x, y;

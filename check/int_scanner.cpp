@@ -1,34 +1,13 @@
 #include "int_scanner.h"
 
-#include <bit>
 #include <cstring>
 
 namespace check {
 namespace {
 
-// Bytes readable past the end of a block's data: one word for the digit-run
-// loads, and the stop byte.
-constexpr std::size_t kPadding = 16;
-
-// The first byte at or after `p` that is not a digit. The byte at the end of
-// a block's data is never a digit, so the scan stops there at the latest.
-const char* skipDigitRun(const char* p) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (;;) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            // Digits become 0..9; a byte is no digit when it is 10 or more,
-            // tested on all eight bytes at once without carries between them.
-            std::uint64_t t = word ^ 0x3030303030303030u;
-            std::uint64_t nonDigit =
-                (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
-            if (nonDigit != 0) return p + (std::countr_zero(nonDigit) >> 3);
-            p += sizeof word;
-        }
-    }
-    while (isDigit(static_cast<unsigned char>(*p))) ++p;
-    return p;
-}
+// Bytes readable past the end of a block's data: the stop byte and the two
+// words that skipDigitRun() and sameDigits() read from a byte before it.
+constexpr std::size_t kPadding = 32;
 
 }  // namespace
 
@@ -64,7 +43,7 @@ bool IntScanner::refill() {
     return size > 0;
 }
 
-Scan IntScanner::next(Integer& value) {
+Scan IntScanner::nextAcrossBlocks(Integer& value) {
     for (;;) {
         while (isBlank(static_cast<unsigned char>(*pos_))) ++pos_;
         if (pos_ != end_) break;
@@ -137,6 +116,65 @@ bool IntScanner::skipDigits() {
         if (pos_ != end_) return true;
         if (!refill()) return !failed_;
     }
+}
+
+namespace {
+
+// An integer as its bytes: the sign, if any, and the digits, ahead of which
+// only blanks were skipped. Two integers with the same bytes are equal; the
+// converse is left to next(), which sees +1 and 01 as 1.
+struct Token {
+    std::uint64_t head[2];  // the first 16 bytes from the token's start
+    std::size_t size;       // bytes of sign and digits; 17 for more than 16
+    bool sign;
+    const char* stop;  // the byte after the token
+};
+
+inline Token tokenAt(const char* p) {
+    while (isBlank(static_cast<unsigned char>(*p))) ++p;
+    Token t;
+    std::memcpy(t.head, p, sizeof t.head);
+    auto first = static_cast<unsigned char>(t.head[0]);
+    t.sign = first == '-' || first == '+';
+    // Non-digit marks of the two words, the sign's own mark cleared.
+    std::uint64_t marks0 = nonDigits(p) & ~(std::uint64_t{t.sign} << 7);
+    std::uint64_t marks1 = nonDigits(p + 8);
+    t.size = marks0 != 0   ? std::countr_zero(marks0) >> 3
+             : marks1 != 0 ? 8 + (std::countr_zero(marks1) >> 3)
+                           : 17;
+    t.stop = p + t.size;
+    return t;
+}
+
+// The low `bytes` bytes of a word set (little-endian: the first bytes in memory).
+inline std::uint64_t lowBytes(std::size_t bytes) {
+    return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bytes * 8)) - 1;
+}
+
+}  // namespace
+
+std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    const char* p = output.pos_;
+    const char* q = answer.pos_;
+    std::uint64_t pairs = 0;
+    for (;;) {
+        // Both tokens are read within their blocks (the blocks' padding
+        // covers the word reads); any doubt goes to next().
+        Token x = tokenAt(p), y = tokenAt(q);
+        if (x.size != y.size || x.size > 16 || x.size <= x.sign) break;
+        if (x.stop == output.end_ || y.stop == answer.end_) break;
+        std::size_t second = x.size > 8 ? x.size - 8 : 0;
+        if (((x.head[0] ^ y.head[0]) & lowBytes(x.size)) |
+            ((x.head[1] ^ y.head[1]) & lowBytes(second)))
+            break;
+        p = x.stop;
+        q = y.stop;
+        ++pairs;
+    }
+    output.pos_ = p;
+    answer.pos_ = q;
+    return pairs;
 }
 
 }  // namespace check

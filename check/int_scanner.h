@@ -2,8 +2,10 @@
 // block at a time: no call per byte or per integer reaches the file.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -32,7 +34,7 @@ class IntScanner {
     // A digit run that crosses a block boundary is copied; past this many
     // significant digits the rest is handed out digit by digit.
     static constexpr std::size_t kHeldDigits = 64;
-    static constexpr std::size_t kBlockSize = 1 << 17;
+    static constexpr std::size_t kBlockSize = 1 << 16;
 
     // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
     explicit IntScanner(platform::InputFile& file, bool ctrlZEnds = true,
@@ -58,6 +60,11 @@ class IntScanner {
     std::uint64_t blocks() const { return blocks_; }
 
   private:
+    friend std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
+
+    // next() for everything its inline part leaves: an item that reaches the
+    // end of the block, and items that are not integers.
+    Scan nextAcrossBlocks(Integer& value);
     // Reads the next block once the current one is used up; false at the end
     // of the input or on a read error (then failed_ is set).
     bool refill();
@@ -72,15 +79,86 @@ class IntScanner {
     bool atEnd_ = false;
     bool failed_ = false;
     std::uint64_t blocks_ = 0;
-    char held_[kHeldDigits];
+    char held_[kHeldDigits + 16];  // room for word-wide reads past the digits
 };
+
+// Consumes the pairs of integers ahead that are equal, as long as both lie
+// within the current blocks; returns their number. Stops before the first
+// pair that needs more: a difference, an item that is no integer, a block end.
+// The pairs are scanned in place with the position held in registers, which
+// is what makes scanning two differently laid out files fast.
+std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
 
 // Character classes of the "%d" conversion (white space as isspace() in the C locale).
 inline bool isBlank(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    // One bit per blank below 64: ' ' and '\t' to '\r'. Branch-free, since
+    // blanks and line ends alternate with no pattern a predictor could learn.
+    constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << '\t');
+    return (c < 64) & static_cast<bool>((kBlanks >> (c & 63)) & 1);
 }
 inline bool isDigit(unsigned char c) {
     return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Marks the bytes of the word at `p` that are not digits (their top bit), all
+// eight at once: digits become 0..9, and a byte is no digit when it is 10 or more.
+inline std::uint64_t nonDigits(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    std::uint64_t t = word ^ 0x3030303030303030u;
+    return (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
+}
+
+// The first byte at or after `p` that is not a digit. Reads whole words, so
+// the bytes up to 7 past that one must be readable.
+inline const char* skipDigitRun(const char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (;; p += 8)
+            if (std::uint64_t marks = nonDigits(p)) return p + (std::countr_zero(marks) >> 3);
+    }
+    while (isDigit(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// The common case in place, without a call: blanks, a sign and digits that
+// all end before the block does. The byte at the end of the block's data is
+// never a blank or digit, so each loop stops there at the latest.
+inline Scan IntScanner::next(Integer& value) {
+    const char* p = pos_;
+    while (isBlank(static_cast<unsigned char>(*p))) ++p;
+    bool negative = *p == '-';
+    p += (*p == '-') | (*p == '+');
+    if (isDigit(static_cast<unsigned char>(*p))) {
+        while (*p == '0') ++p;
+        const char* stop = skipDigitRun(p);
+        if (stop != end_) {
+            value = {negative, {p, static_cast<std::size_t>(stop - p)}, false};
+            pos_ = stop;
+            return Scan::integer;
+        }
+    }
+    return nextAcrossBlocks(value);
+}
+
+// True when two digit strings are the same; word-wide for short ones, which
+// is why a non-empty string must have 16 readable bytes from its start.
+inline bool sameDigits(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (a.size() <= 16) {
+            std::uint64_t x[2], y[2];
+            std::memcpy(x, a.data(), sizeof x);
+            std::memcpy(y, b.data(), sizeof y);
+            // Keep the low bytes, those of the strings, of each word.
+            auto mask = [](std::size_t bytes) {
+                return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bytes * 8)) - 1;
+            };
+            std::size_t second = a.size() > 8 ? a.size() - 8 : 0;
+            return ((x[0] ^ y[0]) & mask(a.size())) == 0 && ((x[1] ^ y[1]) & mask(second)) == 0;
+        }
+    }
+    return a == b;
 }
 
 }  // namespace check

@@ -1,6 +1,5 @@
 #include "same_bytes.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "int_scanner.h"
@@ -8,44 +7,41 @@
 namespace check {
 namespace {
 
-// Bytes compared and classified per step: small enough that a difference near
-// the start costs little and that a byte-wide counter cannot overflow.
-constexpr std::size_t kStep = 240;
+// Sixteen bytes handled as one; gcc and clang turn these into the machine's
+// vector instructions (SSE2 on every x86-64).
+using Bytes = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kWidth = sizeof(Bytes);
+// Vectors per step: a step is accepted or handed to the byte loop as a whole.
+constexpr std::size_t kVectors = 8;
+constexpr std::size_t kStep = kWidth * kVectors;
+// Steps whose counts a byte-wide lane can hold: each adds at most kVectors.
+constexpr std::size_t kStepsPerBatch = 255 / kVectors;
+
+Bytes load(const unsigned char* p) {
+    Bytes v;
+    std::memcpy(&v, p, kWidth);
+    return v;
+}
+
+bool any(Bytes v) {
+    std::uint64_t half[2];
+    std::memcpy(half, &v, kWidth);
+    return (half[0] | half[1]) != 0;
+}
 
 inline bool isSign(unsigned char c) {
     return c == '+' || c == '-';
 }
 
-// Counts the digits of p[0..n) that start a number and tells whether any byte
-// is neither white space, a digit nor a sign, or follows a sign without being
-// a digit. Reads p[-1]; n <= kStep. Branch-free so that it vectorises.
-inline bool classify(const unsigned char* p, std::size_t n, unsigned& starts) {
-    unsigned char count = 0, bad = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char c = p[i], before = p[i - 1];
-        unsigned char digit = static_cast<unsigned char>(c - '0') < 10;
-        unsigned char digitBefore = static_cast<unsigned char>(before - '0') < 10;
-        unsigned char signBefore = (before == '+') | (before == '-');
-        unsigned char blank = (c == ' ') | (static_cast<unsigned char>(c - '\t') < 5);
-        unsigned char sign = (c == '+') | (c == '-');
-        count = static_cast<unsigned char>(count + (digit & (digitBefore ^ 1)));
-        bad |= ((digit | blank | sign) ^ 1) | (signBefore & (digit ^ 1));
-    }
-    starts = count;
-    return bad != 0;
+// A byte the shortcut cannot take: neither white space, a digit nor a sign,
+// or a sign without a digit after it. Reads p[i - 1] for i > 0.
+bool bad(const unsigned char* p, std::size_t i) {
+    unsigned char c = p[i];
+    if (i > 0 && isSign(p[i - 1]) && !isDigit(c)) return true;
+    return !isDigit(c) && !isBlank(c) && !isSign(c);
 }
 
-// The first index of p[from..to) where classify() would report a bad byte.
-std::size_t firstBad(const unsigned char* p, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        unsigned char c = p[i];
-        bool afterSign = i > 0 && isSign(p[i - 1]);
-        if ((!isDigit(c) && !isBlank(c) && !isSign(c)) || (afterSign && !isDigit(c))) return i;
-    }
-    return to;
-}
-
-// Digits of p[from..to) that start a number (p[-1] is taken as white space).
+// Digits of p[from..to) that start a number (p[-1] counts as white space).
 std::uint64_t countStarts(const unsigned char* p, std::size_t from, std::size_t to) {
     std::uint64_t count = 0;
     for (std::size_t i = from; i < to; ++i)
@@ -57,29 +53,45 @@ std::uint64_t countStarts(const unsigned char* p, std::size_t from, std::size_t 
 
 SameRun sameIntegers(const char* a, const char* b, std::size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(a);
-    if (n == 0) return {};
-    // The first byte has no byte before it in the block; it begins an item.
-    std::size_t limit = firstBad(p, 0, 1) == 0 || a[0] != b[0] ? 0 : n;
-    std::uint64_t integers = 0;
-    std::size_t counted = std::min<std::size_t>(limit, 1);  // bytes whose starts are in `integers`
-    integers += counted && isDigit(p[0]);
+    const auto* q = reinterpret_cast<const unsigned char*>(b);
+    if (n == 0 || p[0] != q[0] || bad(p, 0)) return {};
+    std::uint64_t integers = isDigit(p[0]);
+    std::size_t counted = 1;  // bytes whose number starts are in `integers`
 
-    while (counted < limit) {
-        std::size_t step = std::min(kStep, limit - counted);
-        if (std::memcmp(a + counted, b + counted, step) != 0) {
-            std::size_t i = counted;
-            while (a[i] == b[i]) ++i;
-            limit = i;
-            step = i - counted;
+    // Whole steps that are equal in both and hold only acceptable bytes; each
+    // vector also reads the bytes one place back to see number starts and
+    // signs. Lane counters are emptied before they can overflow.
+    bool clean = true;
+    while (clean && counted + kStep <= n) {
+        Bytes batch{};
+        for (std::size_t s = 0; s < kStepsPerBatch && counted + kStep <= n; ++s) {
+            Bytes starts{}, faults{};
+            for (std::size_t k = 0; k < kVectors; ++k) {
+                std::size_t at = counted + k * kWidth;
+                Bytes c = load(p + at), before = load(p + at - 1), other = load(q + at);
+                Bytes digit = (Bytes)(c - '0' <= 9);
+                Bytes digitBefore = (Bytes)(before - '0' <= 9);
+                Bytes signBefore = (Bytes)((before == '+') | (before == '-'));
+                Bytes blank = (Bytes)((c == ' ') | (c - '\t' <= 4));
+                Bytes sign = (Bytes)((c == '+') | (c == '-'));
+                starts -= digit & ~digitBefore;  // lanes are 0 or 0xFF: this adds 1 per start
+                faults |= ~(digit | blank | sign) | (signBefore & ~digit) | (c ^ other);
+            }
+            if (any(faults)) {
+                clean = false;
+                break;
+            }
+            batch += starts;
+            counted += kStep;
         }
-        unsigned starts;
-        if (classify(p + counted, step, starts)) {
-            limit = firstBad(p, counted, counted + step);
-            break;
-        }
-        integers += starts;
-        counted += step;
+        unsigned char lanes[kWidth];
+        std::memcpy(lanes, &batch, kWidth);
+        for (unsigned char lane : lanes) integers += lane;
     }
+
+    // The rest byte by byte, up to the first difference or unacceptable byte.
+    std::size_t limit = counted;
+    while (limit < n && p[limit] == q[limit] && !bad(p, limit)) ++limit;
 
     // End after the last white space before the limit, so that no integer and
     // no sign is cut.
