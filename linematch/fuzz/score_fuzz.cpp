@@ -1,0 +1,19 @@
+// Argument 1's conversion against the reference that checks the shape first
+// and reads the digits whole; and its printed value reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "reference.h"
+#include "score.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<std::int32_t> got = linematch::parseScore(text);
+    FUZZ_REQUIRE(got == reference::score(text));
+    if (got) {
+        FUZZ_REQUIRE(linematch::parseScore(std::to_string(*got)) == got);
+        FUZZ_REQUIRE(linematch::parseScore("   " + std::to_string(*got)) == got);
+    }
+    return 0;
+}
