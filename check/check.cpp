@@ -117,7 +117,7 @@ Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, In
 }  // namespace
 
 Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
-                            bool wholesale) {
+                            bool shortcuts) {
     IntScanner output(outputFile), answer(answerFile);
     std::uint64_t nInt = 0;
     std::uint64_t shortcutBlocks = ~std::uint64_t{0};
@@ -126,7 +126,7 @@ Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile
         // files is counted wholesale. Trying once per block keeps the cost
         // linear when the stretch ends early.
         std::uint64_t blocks = output.blocks() + answer.blocks();
-        if (wholesale && blocks != shortcutBlocks) {
+        if (shortcuts && blocks != shortcutBlocks) {
             shortcutBlocks = blocks;
             std::string_view a = output.window(), b = answer.window();
             SameRun same = sameIntegers(a.data(), b.data(), std::min(a.size(), b.size()));
@@ -135,7 +135,7 @@ Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile
             nInt += same.integers;
         }
 
-        nInt += skipEqualIntegers(output, answer);
+        if (shortcuts) nInt += skipEqualIntegers(output, answer);
 
         ++nInt;
         Integer x, y;

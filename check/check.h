@@ -30,9 +30,11 @@ struct Comparison {
     bool operator==(const Comparison&) const = default;
 };
 
-// Compares the two files pair by pair. `wholesale`: skip stretches of equal
-// bytes in whole blocks; off, every integer is scanned and compared.
+// Compares the two files pair by pair. `shortcuts`: count stretches of equal
+// bytes wholesale and equal integers in place; off, every integer goes
+// through IntScanner::next() and is compared on its own, the reference the
+// shortcuts must agree with.
 Comparison compareSequences(platform::InputFile& output, platform::InputFile& answer,
-                            bool wholesale = true);
+                            bool shortcuts = true);
 
 }  // namespace check

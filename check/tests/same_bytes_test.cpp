@@ -7,6 +7,15 @@
 #include "check.h"
 #include "memory_io.h"
 
+namespace check {
+// Readable failure messages for the comparisons below.
+void PrintTo(const Comparison& c, std::ostream* os) {
+    static const char* const names[] = {"pass",       "count",       "unreadable",
+                                        "difference", "outputError", "answerError"};
+    *os << names[static_cast<int>(c.outcome)] << " at " << c.nInt;
+}
+}  // namespace check
+
 namespace {
 
 using check::Comparison;
@@ -62,7 +71,7 @@ TEST(SameIntegers, CountsAcrossManySteps) {
     EXPECT_GT(run.length, 2980u);
 }
 
-Comparison compare(const std::string& output, const std::string& answer, bool wholesale,
+Comparison compare(const std::string& output, const std::string& answer, bool shortcuts,
                    std::size_t chunk) {
     testio::MemoryIo io;
     io.files["o"] = output;
@@ -70,17 +79,21 @@ Comparison compare(const std::string& output, const std::string& answer, bool wh
     io.chunk = chunk;
     auto o = io.openRead("o");
     auto a = io.openRead("a");
-    return check::compareSequences(*o, *a, wholesale);
+    return check::compareSequences(*o, *a, shortcuts);
 }
 
 // Pairs built to end equal bytes exactly where the value does not follow
-// from the bytes: inside a number, at a sign, at leading zeros.
-TEST(CompareSequences, EqualBytesEndingMidNumberGiveTheSameVerdict) {
+// from the bytes: inside a number, at a sign, at leading zeros; and pairs in
+// other layouts, whose integers are compared in place as bytes, with equal
+// values spelt otherwise and differences in either word of a token.
+TEST(CompareSequences, ShortcutsGiveThePairByPairVerdictAtTheEdges) {
     struct Case {
         std::string output, answer;
         Comparison expected;
     };
-    const std::string head = "10 20 30 40 50 60 70 80 90 ";  // nine equal pairs ahead
+    const std::string head = "10 20 30 40 50 60 70 80 90 ";            // nine equal pairs ahead
+    const std::string lines = "10\n20\n30\n40\n50\n60\n70\n80\n90\n";  // the same, one a line
+    const std::string ctrlZ = "\x1a";
     const Case cases[] = {
         {head + "12", head + "123", {Outcome::difference, 10}},
         {head + "123", head + "12", {Outcome::difference, 10}},
@@ -96,26 +109,34 @@ TEST(CompareSequences, EqualBytesEndingMidNumberGiveTheSameVerdict) {
         {head + "5 6", head + "5 x", {Outcome::difference, 11}},
         {head + "x", head + "x", {Outcome::unreadable, 10}},
         {head, head + "1", {Outcome::count, 10}},
-        {head + "\x1a"
-                "1",
-         head,
-         {Outcome::pass, 10}},
-        {head + "1\x1a",
-         head + "1\x1a"
-                "2",
-         {Outcome::pass, 11}},
+        {head + ctrlZ + "1", head, {Outcome::pass, 10}},
+        {head + "1" + ctrlZ, head + "1" + ctrlZ + "2", {Outcome::pass, 11}},
+        {head + "+5 05 -0 7", lines + "5\n5\n0\n+7", {Outcome::pass, 14}},
+        // A token ends before the end of the data, or it is left to next().
+        {head + "123456789 1", lines + "123456788\n1", {Outcome::difference, 10}},
+        {head + "-12345678901234 1", lines + "-12345678901234\n1", {Outcome::pass, 12}},
+        {head + "123456781234567 1", lines + "123456781234568\n1", {Outcome::difference, 10}},
+        {head + "1234567812345678 1", lines + "1234567812345679\n1", {Outcome::difference, 10}},
+        {head + "12345678123456789 1", lines + "12345678123456789\n1", {Outcome::pass, 12}},
+        {head + "12345678123456789 1", lines + "12345678123456780\n1", {Outcome::difference, 10}},
+        {head + "12345678 1", lines + "12345679\n1", {Outcome::difference, 10}},
+        {head + "1234567 8", lines + "12345678", {Outcome::difference, 10}},
+        {head + "1 2", lines + "1-2", {Outcome::difference, 11}},
+        {head + "1-2", lines + "1\n-2", {Outcome::pass, 12}},
+        {head + "- 1", lines + "-1", {Outcome::unreadable, 10}},
     };
     for (const auto& c : cases)
         for (std::size_t chunk : {1, 4, 9, 27, 28, 29, 65536})
-            for (bool wholesale : {false, true})
-                EXPECT_EQ(compare(c.output, c.answer, wholesale, chunk), c.expected)
+            for (bool shortcuts : {false, true})
+                EXPECT_EQ(compare(c.output, c.answer, shortcuts, chunk), c.expected)
                     << '"' << c.output << "\" vs \"" << c.answer << "\", chunk " << chunk
-                    << (wholesale ? ", wholesale" : "");
+                    << (shortcuts ? ", shortcuts" : "");
 }
 
-// Random pairs, mostly equal with a small change somewhere: the shortcut must
-// give exactly the verdict and pair number of the integer-by-integer run.
-TEST(CompareSequences, WholesaleAgreesWithPairByPairOnRandomPairs) {
+// Random pairs, mostly equal or laid out otherwise, with a small change
+// somewhere: the shortcuts must give exactly the verdict and pair number of
+// the integer-by-integer run.
+TEST(CompareSequences, ShortcutsAgreeWithPairByPairOnRandomPairs) {
     std::mt19937 random(20261221);
     const std::string alphabet[] = {" ", "\n", "\r\n", "\t",        "-", "+",    "0", "1",
                                     "7", "9",  "00",   "123456789", "x", "\x1a", "-0"};
@@ -125,7 +146,7 @@ TEST(CompareSequences, WholesaleAgreesWithPairByPairOnRandomPairs) {
     int decidedLate = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string output;
-        std::size_t pieces = pick(400);
+        std::size_t pieces = pick(round % 10 == 0 ? 4000 : 400);
         for (std::size_t i = 0; i < pieces; ++i) {
             // Mostly well-formed numbers, now and then a stray piece.
             std::size_t k = pick(60);
@@ -134,7 +155,7 @@ TEST(CompareSequences, WholesaleAgreesWithPairByPairOnRandomPairs) {
                                : alphabet[pick(std::size(alphabet))];
         }
         std::string answer = output;
-        switch (pick(4)) {
+        switch (pick(6)) {
             case 0:
                 break;
             case 1:
@@ -147,6 +168,16 @@ TEST(CompareSequences, WholesaleAgreesWithPairByPairOnRandomPairs) {
             case 3:
                 answer.resize(pick(answer.size() + 1));
                 break;
+            default: {
+                // The same values in another layout, now and then spelt otherwise.
+                std::string relaid;
+                for (char ch : answer) {
+                    relaid += ch == ' ' || ch == '\n' ? alphabet[pick(4)] : std::string(1, ch);
+                    if (pick(50) == 0) relaid += pick(2) ? " " : "0";
+                }
+                answer = relaid;
+                break;
+            }
         }
         if (pick(2)) std::swap(output, answer);
         std::size_t chunk = pick(3) == 0 ? 1 + pick(16) : 1 + pick(5000);
@@ -156,8 +187,8 @@ TEST(CompareSequences, WholesaleAgreesWithPairByPairOnRandomPairs) {
                               << chunk;
         decidedLate += slow.nInt > 20;
     }
-    // The pairs are long enough that the shortcut had stretches to skip.
-    EXPECT_GT(decidedLate, 300);
+    // The pairs are long enough that the shortcuts had stretches to skip.
+    EXPECT_GT(decidedLate, 200);
 }
 
 }  // namespace
