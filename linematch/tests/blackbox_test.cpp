@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "messages.h"
@@ -150,7 +151,8 @@ TEST(Linematch, ExitsWithOneAndWritesNothingWhenReportIsADirectory) {
         EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.out, "");
         EXPECT_EQ(got.err, "");
-        EXPECT_FALSE(box.exists("report/report"));
+        EXPECT_TRUE(std::filesystem::is_directory(box.path("report")));
+        EXPECT_TRUE(std::filesystem::is_empty(box.path("report")));
     }
 }
 
