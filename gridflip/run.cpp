@@ -31,7 +31,8 @@ Verdict onSquare(const text::SquareVerdict& verdict, std::int64_t k) {
     return {{}, &verdict, k};
 }
 
-// Reads the three files square by square. Readers are closed when it returns.
+// Reads the three files square by square. The readers close when it returns,
+// answer, output, input: the reverse of their opening.
 Verdict judge(const std::vector<std::string>& args, platform::Io& io, std::string_view pass) {
     TextReader input(io, args[1]);
     checkRead(input);
@@ -44,8 +45,8 @@ Verdict judge(const std::vector<std::string>& args, platform::Io& io, std::strin
     SquareGrid grid;
 
     for (std::int64_t k = 1; k <= squares; ++k) {
-        // With every file at its end, each square left reads all zeros and
-        // passes, so T does not bound the work.
+        // With every file at its end, each square left would read all zeros
+        // and pass: skip them, so that the work follows the bytes, not T.
         if (input.atEnd() && output.atEnd() && answer.atEnd()) {
             checkRead(input);
             checkRead(output);
