@@ -1,0 +1,148 @@
+// The whole run in-process on fuzzed argument 1, output and answer, held
+// against the reference model. Framing of an input:
+//   byte 0  bits 0-3: length of argument 1; bit 4: the answer is the output
+//           file itself; bit 5: a read fails; bit 6: the answer's read fails
+//           (else the output's); bit 7: a file is missing (bit 6 says which)
+//   byte 1  where the rest splits into output and answer (0..255 of its length)
+//   byte 2  where the read fails (0..255 of that file's length)
+//   then argument 1, the output, the answer.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "check.h"
+#include "memory_io.h"
+#include "reference.h"
+
+namespace {
+
+// The verdict texts as bytes, written out independently of the program's table.
+const std::string kMaxScore =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe7\xf7\xe8\xf2\xe0\xf2\xe8 "
+    "\xec\xe0\xea\xf1\xe8\xec\xe0\xeb\xfc\xed\xe8\xe9 \xe1\xe0\xeb!";
+const std::string kOutputFile =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe2i\xe4\xea\xf0\xe8\xf2\xe8 "
+    "\xe2\xe8\xf5i\xe4\xed\xe8\xe9 \xf4\xe0\xe9\xeb!";
+const std::string kAnswerFile =
+    "\xcd\xe5 \xe2\xe4\xe0\xeb\xee\xf1\xfc \xe2i\xe4\xea\xf0\xe8\xf2\xe8 "
+    "\xf4\xe0\xe9\xeb \xe2i\xe4\xef\xee\xe2i\xe4\xe5\xe9!";
+const std::string kPass =
+    "\xc2\xf1\xb3 \xf7\xe8\xf1\xeb\xe0 \xf1\xef\xb3\xe2\xef\xe0\xe4\xe0\xfe\xf2\xfc!";
+const std::string kCount =
+    "\xd0\xb3\xe7\xed\xe0 \xea\xb3\xeb\xfc\xea\xb3\xf1\xf2\xfc \xf7\xe8\xf1\xe5\xeb \xf3 "
+    "\xf4\xe0\xe9\xeb\xe0\xf5!";
+
+std::string line(std::int32_t score, const std::string& message) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%2d - ", static_cast<int>(score));
+    return field + message + "\r\n";
+}
+
+std::string expectedReport(const std::string& arg1, testio::MemoryIo& io,
+                           const std::string& outName, const std::string& ansName,
+                           check::Comparison* comparison) {
+    std::int32_t score = 0;
+    if (!reference::maxScore(arg1, score)) return line(0, kMaxScore);
+    if (!io.files.count(outName)) return line(0, kOutputFile);
+    if (!io.files.count(ansName)) return line(0, kAnswerFile);
+    auto failAt = [&](const std::string& name) {
+        auto it = io.failAt.find(name);
+        return it == io.failAt.end() ? std::string::npos : it->second;
+    };
+    reference::Reader output(io.files[outName], failAt(outName), true);
+    reference::Reader answer(io.files[ansName], failAt(ansName), true);
+    *comparison = reference::compare(output, answer);
+    std::string n = std::to_string(comparison->nInt);
+    switch (comparison->outcome) {
+        case check::Outcome::pass:
+            return line(score, kPass);
+        case check::Outcome::count:
+            return line(0, kCount);
+        case check::Outcome::unreadable:
+            return line(0, "\xcd\xe5 \xec\xee\xe6\xed\xe0 \xe7\xf7\xe8\xf2\xe0\xf2\xe8 " + n +
+                               "-\xf2\xe5 \xf7\xe8\xf1\xeb\xee!");
+        case check::Outcome::difference:
+            return line(0, "\xd0\xb3\xe7\xed\xb3 \xf7\xe8\xf1\xeb\xe0 \xed\xe0 " + n +
+                               "-\xee\xec\xf3 \xec\xb3\xf1\xf6\xb3!");
+        case check::Outcome::outputError:
+            return line(0, kOutputFile);
+        case check::Outcome::answerError:
+            return line(0, kAnswerFile);
+    }
+    __builtin_trap();
+}
+
+void require(bool property, const char* what) {
+    if (property) return;
+    std::fprintf(stderr, "property broken: %s\n", what);
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const unsigned flags = data[0], split = data[1], failPoint = data[2];
+    std::string rest(reinterpret_cast<const char*>(data + 3), size - 3);
+    std::size_t argLength = std::min<std::size_t>(flags & 15, rest.size());
+    std::string arg1 = rest.substr(0, argLength);
+    rest.erase(0, argLength);
+    std::size_t cut = rest.size() * split / 255;
+    const bool sameFile = flags & 16, failing = flags & 32, inAnswer = flags & 64,
+               missing = flags & 128;
+    const std::string outName = "out.txt", ansName = sameFile ? outName : "ans.txt";
+
+    auto setUp = [&](testio::MemoryIo& io) {
+        io.files[outName] = rest.substr(0, cut);
+        if (!sameFile) io.files[ansName] = rest.substr(cut);
+        if (missing) io.files.erase(inAnswer ? ansName : outName);
+        const std::string& name = inAnswer ? ansName : outName;
+        if (failing && io.files.count(name))
+            io.failAt[name] = io.files[name].size() * failPoint / 255;
+    };
+
+    std::string first;
+    for (std::size_t chunk : {std::size_t{1} << 16, std::size_t{1}, std::size_t{1} + split % 13}) {
+        testio::MemoryIo io;
+        setUp(io);
+        io.chunk = chunk;
+        int status = check::run({arg1, "in.txt", outName, ansName}, io);
+        require(status == 0, "exit status 0");
+        require(io.out.empty(), "nothing on standard output");
+        require(io.files.count("report") == 1, "a report");
+        const std::string& report = io.files["report"];
+        require(report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0,
+                "the line ends with CR LF");
+        require(report.find('\n') == report.size() - 1 && report.find('\r') == report.size() - 2,
+                "exactly one line");
+        if (first.empty()) {
+            first = report;
+            check::Comparison comparison{check::Outcome::pass, 0};
+            require(report == expectedReport(arg1, io, outName, ansName, &comparison),
+                    "the reference's verdict");
+            // The same file as output and answer passes unless an item in
+            // it is no integer (or a read fails).
+            if (sameFile && !failing && !missing && report != line(0, kMaxScore))
+                require(comparison.outcome == check::Outcome::pass ||
+                            comparison.outcome == check::Outcome::unreadable,
+                        "the same file passes when it holds only integers");
+        } else {
+            require(report == first, "the same verdict whatever the read size");
+        }
+    }
+
+    // The shortcuts against the integer-by-integer path on the same files.
+    if (!missing) {
+        check::Comparison results[2];
+        for (bool shortcuts : {false, true}) {
+            testio::MemoryIo io;
+            setUp(io);
+            io.chunk = 1 + failPoint % 29;
+            auto output = io.openRead(outName);
+            auto answer = io.openRead(ansName);
+            results[shortcuts] = check::compareSequences(*output, *answer, shortcuts);
+        }
+        require(results[0] == results[1], "shortcuts agree with the pair-by-pair path");
+    }
+    return 0;
+}
