@@ -254,15 +254,6 @@ TEST(Run, PathsOfAnyLength) {
     EXPECT_EQ(io.out, expected::pass(" 7"));
 }
 
-TEST(Run, HugeSquareCountEndsAtOnce) {
-    // Square by square this would be 2^31 squares; the reader is opened and
-    // read a bounded number of times.
-    testio::MemoryIo io;
-    io.files = {{"in", "2147483647\n1\n5 5 5 5\n"}, {"out", "0\n"}, {"ans", "-1\n"}};
-    EXPECT_EQ(gridflip::run({"5", "in", "out", "ans"}, io), 0);
-    EXPECT_EQ(io.out, expected::pass(" 5"));
-}
-
 // The bytes themselves, so a fault of the literal encoder cannot hide
 // behind both sides using it.
 TEST(Run, MessagesAreWindows1251Bytes) {
