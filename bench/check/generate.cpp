@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     }
     std::string lastText = std::to_string(last);
     std::size_t at = tail.rfind(lastText);
-    tail.replace(at, lastText.size(), std::to_string(last == 0 ? 1 : last / 2 + (last > 0 ? -1 : 1)));
+    tail.replace(at, lastText.size(),
+                 std::to_string(last == 0 ? 1 : last / 2 + (last > 0 ? -1 : 1)));
     std::fwrite(tail.data(), 1, tail.size(), changed);
     std::fclose(in);
     std::fclose(copy);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <type_traits>
 
 #include "memory_io.h"
 
@@ -115,6 +116,10 @@ const Case kCases[] = {
      "x",
      " 5 - " + kPass + "\r\n"},
 };
+
+// The pair number must count past 2^32: a file of that many one-digit
+// integers is only 8 GiB. Too long to run here, so the type is pinned.
+static_assert(std::is_same_v<decltype(check::Comparison::nInt), std::uint64_t>);
 
 class RunTable : public testing::TestWithParam<Case> {};
 
