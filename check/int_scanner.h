@@ -82,11 +82,12 @@ class IntScanner {
     char held_[kHeldDigits + 16];  // room for word-wide reads past the digits
 };
 
-// Consumes the pairs of integers ahead that are equal, as long as both lie
-// within the current blocks; returns their number. Stops before the first
-// pair that needs more: a difference, an item that is no integer, a block end.
-// The pairs are scanned in place with the position held in registers, which
-// is what makes scanning two differently laid out files fast.
+// Consumes the pairs of integers ahead that are spelt with the same bytes
+// and returns their number. Stops before the first pair it cannot settle by
+// bytes alone (other bytes, +1 against 1 included; an item that is no
+// integer; 16 bytes or more; a number that reaches the end of its block),
+// which is left to next(). The pairs are scanned in place with the positions
+// held in registers, which is what makes two files in different layouts fast.
 std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
 
 // Character classes of the "%d" conversion (white space as isspace() in the C locale).
