@@ -79,7 +79,7 @@ class IntScanner {
     bool atEnd_ = false;
     bool failed_ = false;
     std::uint64_t blocks_ = 0;
-    char held_[kHeldDigits + 16];  // room for word-wide reads past the digits
+    char held_[kHeldDigits + 16]{};  // room for word-wide reads past the digits
 };
 
 // Consumes the pairs of integers ahead that are spelt with the same bytes

@@ -136,6 +136,11 @@ const Case kCases[] = {
      line(" 0", kCount)},
 };
 
+// Failure messages name the case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Verdicts : public testing::TestWithParam<Case> {};
 
 TEST_P(Verdicts, ReportAndExitStatus) {

@@ -121,6 +121,11 @@ const Case kCases[] = {
 // integers is only 8 GiB. Too long to run here, so the type is pinned.
 static_assert(std::is_same_v<decltype(check::Comparison::nInt), std::uint64_t>);
 
+// Failure messages name the case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RunTable : public testing::TestWithParam<Case> {};
 
 TEST_P(RunTable, WritesTheVerdictLine) {

@@ -86,6 +86,11 @@ const ScanCase kScanCases[] = {
     {"read error in a long number", kLong + " 1", kLong.substr(0, 70) + " E", 70},
 };
 
+// Failure messages name the case.
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScanTable : public testing::TestWithParam<ScanCase> {};
 
 // The same items whatever the read sizes and block size, so that numbers and
