@@ -126,22 +126,26 @@ namespace {
 struct Token {
     std::uint64_t head[2];  // the first 16 bytes from the token's start
     std::size_t size;       // bytes of sign and digits; 17 for more than 16
-    bool sign;
-    const char* stop;  // the byte after the token
+    bool integer;           // a digit, or a sign and then a digit
+    const char* stop;       // the byte after the token
 };
 
 inline Token tokenAt(const char* p) {
     while (isBlank(static_cast<unsigned char>(*p))) ++p;
     Token t;
     std::memcpy(t.head, p, sizeof t.head);
-    auto first = static_cast<unsigned char>(t.head[0]);
-    t.sign = first == '-' || first == '+';
-    // Non-digit marks of the two words, the sign's own mark cleared.
-    std::uint64_t marks0 = nonDigits(p) & ~(std::uint64_t{t.sign} << 7);
+    // The token ends at the first non-digit after its first byte, which may
+    // be a sign. Leaving that byte out of the test keeps the sign off the
+    // path from one token's end to the next token's start.
+    std::uint64_t marks0 = nonDigits(p) & ~std::uint64_t{0x80};
     std::uint64_t marks1 = nonDigits(p + 8);
     t.size = marks0 != 0   ? std::countr_zero(marks0) >> 3
              : marks1 != 0 ? 8 + (std::countr_zero(marks1) >> 3)
                            : 17;
+    auto first = static_cast<unsigned char>(t.head[0]);
+    // Bitwise, not short-circuit: digit or sign first is a coin toss.
+    bool sign = (first == '-') | (first == '+');
+    t.integer = isDigit(first) | (sign & (t.size > 1));
     t.stop = p + t.size;
     return t;
 }
@@ -162,7 +166,7 @@ std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer) {
         // Both tokens are read within their blocks (the blocks' padding
         // covers the word reads); any doubt goes to next().
         Token x = tokenAt(p), y = tokenAt(q);
-        if (x.size != y.size || x.size > 16 || x.size <= x.sign) break;
+        if (x.size != y.size || x.size > 16 || !x.integer) break;
         if (x.stop == output.end_ || y.stop == answer.end_) break;
         std::size_t second = x.size > 8 ? x.size - 8 : 0;
         if (((x.head[0] ^ y.head[0]) & lowBytes(x.size)) |

@@ -101,13 +101,15 @@ inline bool isDigit(unsigned char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// Marks the bytes of the word at `p` that are not digits (their top bit), all
-// eight at once: digits become 0..9, and a byte is no digit when it is 10 or more.
+// Marks the first byte of the word at `p` that is not a digit (its top bit);
+// bytes after that one may be marked or not. Digits become 0..9, and a byte
+// of 10 or more gets its top bit from the addition; the carry out of a byte
+// that is no digit spoils only the bytes above it.
 inline std::uint64_t nonDigits(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     std::uint64_t t = word ^ 0x3030303030303030u;
-    return (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
+    return ((t + 0x7676767676767676u) | t) & 0x8080808080808080u;
 }
 
 // The first byte at or after `p` that is not a digit. Reads whole words, so
