@@ -46,6 +46,7 @@ struct Case {
     std::string report;                        // kNone: no file "report" afterwards
     std::string out = "";                      // standard output
     int status = 0;
+    bool posixOnly = false;  // [ is no wildcard for the Windows runtime
 };
 
 const std::map<std::string, std::string> kEqual = {{"out.txt", "1 2 3\r\n"},
@@ -118,9 +119,16 @@ const Case kCases[] = {
      line(" 0", kAnswerFile)},
     // Wildcards that match existing files are expanded before counting.
     {"pattern for one file each",
-     {"10", "in*", "o?t.txt", "an[s].txt"},
+     {"10", "in*", "o?t.txt", "an?.txt"},
      {{"in.txt", ""}, {"out.txt", "4 5"}, {"ans.txt", "4 5"}},
      line("10", kPass)},
+    {"bracket pattern for one file",
+     {"10", "in.txt", "out.txt", "an[s].txt"},
+     {{"out.txt", "4 5"}, {"ans.txt", "4 5"}},
+     line("10", kPass),
+     "",
+     0,
+     true},
     {"pattern matching nothing stays",
      {"10", "nothing*", "out.txt", "ans.txt"},
      kEqual,
@@ -131,9 +139,16 @@ const Case kCases[] = {
      kNone,
      kUsage},
     {"pattern for two files fills two places",
-     {"10", "in.txt", "[ab].txt"},
+     {"10", "in.txt", "?.txt"},
      {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
      line(" 0", kCount)},
+    {"bracket pattern for two files",
+     {"10", "in.txt", "[ab].txt"},
+     {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
+     line(" 0", kCount),
+     "",
+     0,
+     true},
 };
 
 // Failure messages name the case.
@@ -145,6 +160,7 @@ class Verdicts : public testing::TestWithParam<Case> {};
 
 TEST_P(Verdicts, ReportAndExitStatus) {
     const Case& c = GetParam();
+    if (c.posixOnly && blackbox::launched()) GTEST_SKIP() << "POSIX wildcard";
     blackbox::Sandbox box;
     for (const auto& [name, bytes] : c.files)
         bytes == "/" ? box.mkdir(name) : box.write(name, bytes);
