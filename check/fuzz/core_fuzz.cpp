@@ -59,12 +59,6 @@ std::string expectedReport(const std::string& arg1, testio::MemoryIo& io,
     __builtin_trap();
 }
 
-void require(bool property, const char* what) {
-    if (property) return;
-    std::fprintf(stderr, "property broken: %s\n", what);
-    __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

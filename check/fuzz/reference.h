@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "check.h"
@@ -100,3 +101,11 @@ inline bool maxScore(const std::string& text, std::int32_t& score) {
 }
 
 }  // namespace reference
+
+// Stops the fuzzer with the broken property named.
+inline void require(bool property, const char* what) {
+    if (property) return;
+    std::fprintf(stderr, "property broken: %s\n", what);
+    __builtin_trap();
+}
+

@@ -9,16 +9,6 @@
 #include "memory_io.h"
 #include "reference.h"
 
-namespace {
-
-void require(bool property, const char* what) {
-    if (property) return;
-    std::fprintf(stderr, "property broken: %s\n", what);
-    __builtin_trap();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     static const std::size_t kChunks[] = {1, 2, 3, 7, 16, 65536};
