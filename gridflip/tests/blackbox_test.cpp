@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::string uniform = "2\n1 1 2 2\n1 1 2 2\n3 3 4 4\n3 3 4 4\n";
-const std::string scrambled = "2\n2 3 1 1\n1 3 2 2\n3 1 4 4\n3 2 4 4\n";  // undone by -2, +1
+using expected::scrambled;
+using expected::uniform;
 
 struct Case {
     const char* name;

@@ -64,4 +64,9 @@ inline std::string conversion(std::string_view module, std::string_view offset,
            "' is not a valid integer value.\r\n";
 }
 
+// Input squares shared by the in-process and black-box tables: `scrambled` is
+// `uniform` after +1 then -2, so "-2" then "+1" undoes it.
+inline const std::string uniform = "2\n1 1 2 2\n1 1 2 2\n3 3 4 4\n3 3 4 4\n";
+inline const std::string scrambled = "2\n2 3 1 1\n1 3 2 2\n3 1 4 4\n3 2 4 4\n";
+
 }  // namespace expected

@@ -12,10 +12,9 @@
 namespace {
 
 // Squares of half side 2 in input order. `uniform` passes as it stands;
-// `scrambled` is `uniform` after +1 then -2, so "-2" then "+1" undoes it;
+using expected::scrambled;
+using expected::uniform;
 // `row3` is `uniform` with row 3 reversed, so "+3" undoes it.
-const std::string uniform = "2\n1 1 2 2\n1 1 2 2\n3 3 4 4\n3 3 4 4\n";
-const std::string scrambled = "2\n2 3 1 1\n1 3 2 2\n3 1 4 4\n3 2 4 4\n";
 const std::string row3 = "2\n1 1 2 2\n1 1 2 2\n4 4 3 3\n3 3 4 4\n";
 
 struct Case {
