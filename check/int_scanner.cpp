@@ -1,4 +1,4 @@
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 #include <cstring>
 
@@ -16,9 +16,14 @@ IntScanner::IntScanner(platform::InputFile& file, bool ctrlZEnds, std::size_t bl
     : file_(file),
       ctrlZEnds_(ctrlZEnds),
       blockSize_(blockSize),
-      block_(std::make_unique<char[]>(blockSize + kPadding)),
+      block_(std::make_unique_for_overwrite<char[]>(blockSize + kPadding)),
       pos_(block_.get()),
-      end_(block_.get()) {}
+      end_(block_.get()) {
+    // Left as it comes but for the stop byte and the padding: read() fills
+    // the block before anything is scanned, and a small file touches a page
+    // of it, not 64 KiB.
+    std::memset(block_.get(), 0, kPadding);
+}
 
 bool IntScanner::refill() {
     if (noMoreBlocks_) return false;
@@ -29,7 +34,7 @@ bool IntScanner::refill() {
     if (got <= 0) {
         noMoreBlocks_ = true;
         failed_ = got < 0;
-        *data = '\0';
+        std::memset(data, 0, kPadding);
         return false;
     }
     auto size = static_cast<std::size_t>(got);
@@ -39,7 +44,9 @@ bool IntScanner::refill() {
             noMoreBlocks_ = true;
         }
     }
-    data[size] = '\0';  // stops every scan loop at the end of the data
+    // The stop byte ends every scan loop at the end of the data; the word-wide
+    // reads past it see zeros.
+    std::memset(data + size, 0, kPadding);
     end_ = data + size;
     ++blocks_;
     return size > 0;
@@ -118,70 +125,6 @@ bool IntScanner::skipDigits() {
         if (pos_ != end_) return true;
         if (!refill()) return !failed_;
     }
-}
-
-namespace {
-
-// An integer as its bytes: the sign, if any, and the digits, ahead of which
-// only blanks were skipped. Two integers with the same bytes are equal; the
-// converse is left to next(), which sees +1 and 01 as 1.
-struct Token {
-    std::uint64_t head[2];  // the first 16 bytes from the token's start
-    std::size_t size;       // bytes of sign and digits; 17 for more than 16
-    bool integer;           // a digit, or a sign and then a digit
-    const char* stop;       // the byte after the token
-};
-
-inline Token tokenAt(const char* p) {
-    while (isBlank(static_cast<unsigned char>(*p))) ++p;
-    Token t;
-    static_assert(sizeof t.head <= kWidestRead);
-    std::memcpy(t.head, p, sizeof t.head);
-    // The token ends at the first non-digit after its first byte, which may
-    // be a sign. Leaving that byte out of the test keeps the sign off the
-    // path from one token's end to the next token's start.
-    std::uint64_t marks0 = nonDigits(p) & ~std::uint64_t{0x80};
-    std::uint64_t marks1 = nonDigits(p + 8);
-    t.size = marks0 != 0   ? std::countr_zero(marks0) >> 3
-             : marks1 != 0 ? 8 + (std::countr_zero(marks1) >> 3)
-                           : 17;
-    auto first = static_cast<unsigned char>(t.head[0]);
-    // Bitwise, not short-circuit: digit or sign first is a coin toss.
-    bool sign = (first == '-') | (first == '+');
-    t.integer = isDigit(first) | (sign & (t.size > 1));
-    t.stop = p + t.size;
-    return t;
-}
-
-// The low `bytes` bytes of a word set (little-endian: the first bytes in memory).
-inline std::uint64_t lowBytes(std::size_t bytes) {
-    return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bytes * 8)) - 1;
-}
-
-}  // namespace
-
-std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer) {
-    if constexpr (std::endian::native != std::endian::little) return 0;
-    const char* p = output.pos_;
-    const char* q = answer.pos_;
-    std::uint64_t pairs = 0;
-    for (;;) {
-        // Both tokens are read within their blocks (the blocks' padding
-        // covers the word reads); any doubt goes to next().
-        Token x = tokenAt(p), y = tokenAt(q);
-        if (x.size != y.size || x.size > 16 || !x.integer) break;
-        if (x.stop == output.end_ || y.stop == answer.end_) break;
-        std::size_t second = x.size > 8 ? x.size - 8 : 0;
-        if (((x.head[0] ^ y.head[0]) & lowBytes(x.size)) |
-            ((x.head[1] ^ y.head[1]) & lowBytes(second)))
-            break;
-        p = x.stop;
-        q = y.stop;
-        ++pairs;
-    }
-    output.pos_ = p;
-    answer.pos_ = q;
-    return pairs;
 }
 
 }  // namespace check

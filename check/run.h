@@ -8,7 +8,6 @@
 
 #include "platform.h"
 #include "result.h"
-#include "vector_kernels.h"
 
 namespace check {
 
@@ -33,26 +32,25 @@ struct Comparison {
     bool operator==(const Comparison&) const = default;
 };
 
-// How compareSequences walks the files. `shortcuts` counts stretches of
-// equal bytes wholesale and equal integers in place; `pairByPair` sends every
-// integer through IntScanner::next() and compares it on its own: the
-// reference the shortcuts must agree with.
+// How compareSequences walks the files. `shortcuts` skips what the
+// shortcuts (shortcuts.h) settle; `pairByPair` sends every integer through
+// IntScanner::next() and compares it on its own: the reference the
+// shortcuts must agree with.
 enum class Walk { shortcuts, pairByPair };
 
-// What a judge needs besides the outcome: how the deciding pair was scanned
-// and where the two scanners stood.
-struct Decided {
+// How the comparison ended, and what a judge needs besides: how the
+// deciding pair was scanned and where the two scanners stood.
+struct Decision {
+    Comparison comparison;
     bool outputEnded = false, answerEnded = false;
     bool answerNotInteger = false;  // the answer's item at the place is no integer
     judgement::ReaderSpot output, answer;
 };
 
-// Compares the two files pair by pair. `path`: the instructions the
-// shortcuts use, the widest this CPU has unless a test chooses another.
-// Fills `decided` when given.
-Comparison compareSequences(platform::InputFile& output, platform::InputFile& answer,
-                            Walk walk = Walk::shortcuts, simd::Path path = simd::widest(),
-                            Decided* decided = nullptr);
+// Compares the two files pair by pair. The shortcuts take the vector path
+// of pathChoice (kernels.h) once the files are large enough.
+Decision compareSequences(platform::InputFile& output, platform::InputFile& answer,
+                          Walk walk = Walk::shortcuts);
 
 // The judgement of one test, as every form of the program delivers it: the
 // verdict's class, its text (the verdict line after "SCORE - ") and where it

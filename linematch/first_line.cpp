@@ -1,4 +1,4 @@
-#include "first_line.h"
+#include "linematch/first_line.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,7 @@
 namespace linematch {
 
 FirstLineReader::FirstLineReader(platform::InputFile& file)
-    : file_(file),
-      block_(std::make_unique_for_overwrite<char[]>(kBlockSize)),
-      kernels_(line_bytes::kernels(line_bytes::pathChoice.active())) {}
+    : file_(file), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 FirstLineReader::Status FirstLineReader::nextRaw(std::string_view& piece) {
     if (final_ != Status::piece) return final_;
@@ -21,7 +19,7 @@ FirstLineReader::Status FirstLineReader::nextRaw(std::string_view& piece) {
 
 std::string_view FirstLineReader::clean(std::string_view rest) {
     char* const begin = block_.get() + (rest.data() - block_.get());
-    const line_bytes::Cleaned line = kernels_.clean(begin, rest.size());
+    const Cleaned line = kernels_.take(rest.size()).clean(begin, rest.size());
     // On an end, the rest of this block and of the file are not the line.
     if (line.lineEnded) final_ = Status::end;
     return {begin, line.size};
@@ -44,7 +42,7 @@ FirstLineReader::Status FirstLineReader::next(std::string_view& piece) {
 // the outcome is the one of comparing clean pieces throughout.
 Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer) {
     using Status = FirstLineReader::Status;
-    const auto plainPrefix = line_bytes::kernels(line_bytes::pathChoice.active()).plainPrefix;
+    cpu::LazyKernels<Kernels, kernels> plain(pathChoice);
     FirstLineReader outputLine(output), answerLine(answer);
     std::string_view out, ans;  // what is left of the current pieces, clean here
     for (;;) {
@@ -72,8 +70,8 @@ Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& a
             ansRaw = true;
         }
         if (outRaw && ansRaw) {
-            const std::size_t same =
-                plainPrefix(out.data(), ans.data(), std::min(out.size(), ans.size()));
+            const std::size_t both = std::min(out.size(), ans.size());
+            const std::size_t same = plain.take(both).plainPrefix(out.data(), ans.data(), both);
             out.remove_prefix(same);
             ans.remove_prefix(same);
         }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "line_bytes.h"
+#include "linematch/kernels.h"
 #include "platform.h"
 
 namespace linematch {
@@ -39,7 +39,7 @@ class FirstLineReader {
   private:
     platform::InputFile& file_;
     std::unique_ptr<char[]> block_;
-    line_bytes::Kernels kernels_;
+    cpu::LazyKernels<Kernels, kernels> kernels_{pathChoice};
     Status final_ = Status::piece;  // Piece while the line may go on
 };
 
