@@ -36,12 +36,14 @@ struct Fixture {
     std::string message;  // Windows-1251
 };
 
+constexpr std::string_view kWrongFormat = "Невірний формат виводу | Wrong output format"_cp1251;
+
 std::vector<Fixture> fixtures() {
     // Every judge hands gridflip the jury's output as the answer: a count and
     // moves per square, read under the contestant's rules.
     const std::string square = example("gridflip/wrong-moves/input.txt");
     const std::string solved = "2\n-2\n+1\n";  // a jury's output that solves `square`
-    const std::string wrongFormat("Невірний формат виводу | Wrong output format"_cp1251);
+    const std::string wrongFormat(kWrongFormat);
     return {
         {"gridflip accepted", "gridflip", Kind::accepted, example("gridflip/pass/input.txt"),
          example("gridflip/pass/output.txt"), example("gridflip/pass/output.txt"), "OK"},
