@@ -6,5 +6,6 @@
 #include CHECKER_CORE
 
 int main(int argc, char** argv) {
-    return adapters::main(adapters::CHECKER_CONVENTION, CHECKER_NAMESPACE::judge, argc, argv);
+    return adapters::main(adapters::CHECKER_CONVENTION, CHECKER_NAMESPACE::judge, CHECKER_FORM_NAME,
+                          CHECKER_VERSION, argc, argv);
 }
