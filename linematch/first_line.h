@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "linematch/kernels.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace linematch {
 

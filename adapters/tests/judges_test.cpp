@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 
-#include "conventions.h"
-#include "cp1251.h"
-#include "encoding.h"
-#include "judge_call.h"
+#include "adapters/conventions.h"
+#include "adapters/encoding.h"
+#include "adapters/tests/judge_call.h"
+#include "platform/cp1251.h"
 
 namespace {
 
@@ -35,24 +36,47 @@ struct Fixture {
     std::string message;  // Windows-1251
 };
 
+constexpr std::string_view kWrongFormat = "Невірний формат виводу | Wrong output format"_cp1251;
+
 std::vector<Fixture> fixtures() {
+    // Every judge hands gridflip the jury's output as the answer: a count and
+    // moves per square, read under the contestant's rules.
     const std::string square = example("gridflip/wrong-moves/input.txt");
+    const std::string solved = "2\n-2\n+1\n";  // a jury's output that solves `square`
+    const std::string wrongFormat(kWrongFormat);
     return {
         {"gridflip accepted", "gridflip", Kind::accepted, example("gridflip/pass/input.txt"),
-         example("gridflip/pass/output.txt"), example("gridflip/pass/answer.txt"), "OK"},
+         example("gridflip/pass/output.txt"), example("gridflip/pass/output.txt"), "OK"},
+        {"gridflip accepted, the jury found no solution", "gridflip", Kind::accepted, square,
+         solved, "-1\n", "OK"},
         {"gridflip wrong answer", "gridflip", Kind::wrongAnswer, square,
-         example("gridflip/wrong-moves/output.txt"), example("gridflip/wrong-moves/answer.txt"),
+         example("gridflip/wrong-moves/output.txt"), solved,
          std::string(
              "Невірна відповідь для квадрату 1. Послідовність ходів не приводить до "
              "потрібного результату | Wrong answer. Solution is wrong for square #1"_cp1251)},
+        {"gridflip wrong answer, -1 where the jury solved it", "gridflip", Kind::wrongAnswer,
+         square, "-1\n", solved,
+         std::string("Невірна відповідь для квадрату 1. Програма вивела -1, проте зведення "
+                     "квадрату можливе | Wrong answer, output declares that there is no "
+                     "solution for square #1 but there is"_cp1251)},
         {"gridflip presentation error", "gridflip", Kind::presentationError, square,
-         "2\r\n+1\r\nx2\r\n", "2\n",
+         "2\r\n+1\r\nx2\r\n", solved,
          std::string("Невірний формат виводу, перший символ рядка не + і не -, квадрат 1 | Wrong "
                      "output format. First symbol of line turned out to be neither + nor -, "
                      "square #1"_cp1251)},
-        {"gridflip judge error", "gridflip", Kind::judgeError, square,
-         example("gridflip/wrong-moves/output.txt"), "two\n",
-         std::string("Невірний формат виводу | Wrong output format"_cp1251)},
+        {"gridflip judge error, the jury's output holds no number", "gridflip", Kind::judgeError,
+         square, solved, "two\n", wrongFormat},
+        {"gridflip judge error, the jury's moves fail", "gridflip", Kind::judgeError, square,
+         solved, example("gridflip/wrong-moves/output.txt"), wrongFormat},
+        {"gridflip judge error, the jury's output ends early", "gridflip", Kind::judgeError, square,
+         solved, "2\n-2\n", wrongFormat},
+        {"gridflip judge error, the jury's move has no sign", "gridflip", Kind::judgeError, square,
+         solved, "2\n2\n+1\n", wrongFormat},
+        {"gridflip judge error, the jury's output goes on", "gridflip", Kind::judgeError, square,
+         solved, solved + "+1\n", wrongFormat},
+        {"gridflip judge error, one value per square", "gridflip", Kind::judgeError,
+         example("gridflip/pass/input.txt"), example("gridflip/pass/output.txt"),
+         example("gridflip/pass/answer.txt"), wrongFormat},
         {"linematch accepted", "linematch", Kind::accepted, "", "42\n", "42\r\n",
          std::string("числа збігаються"_cp1251)},
         {"linematch wrong answer", "linematch", Kind::wrongAnswer, "", "41\n", "42\n",
@@ -163,6 +187,37 @@ bool cmsRefuses(const std::string& text) {
             static_cast<unsigned char>(text[i + 1]) <= 0xBF)
             return true;
     return false;
+}
+
+// With the validator flag "values" the answer is the four-argument judge's:
+// one value per square. Each stored example of the four-argument gridflip
+// gives its verdict text, the Kattis way.
+TEST(Kattis, GridflipWithValuesReadsTheFourArgumentAnswers) {
+    int examples = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CHECKERS_EXAMPLES) + "/gridflip")) {
+        const std::string name = "gridflip/" + entry.path().filename().string();
+        if (!std::filesystem::exists(entry.path() / "output.txt")) continue;  // stdin is there
+        SCOPED_TRACE(name);
+        ++examples;
+        const std::string expected = example(name + "/expected");
+        const std::size_t dash = expected.find(" - ");
+        ASSERT_NE(dash, std::string::npos);
+        const bool passed = expected.compare(0, 2, " 0") != 0;
+        const std::string message = expected.substr(dash + 3, expected.size() - dash - 5);
+        judgecall::Scratch scratch;
+        scratch.write("input.txt", example(name + "/input.txt"));
+        scratch.write("output.txt", example(name + "/output.txt"));
+        scratch.write("answer.txt", example(name + "/answer.txt"));
+        scratch.mkdir("feedback");
+        judgecall::Outcome o =
+            judgecall::run(scratch, "gridflip-kattis",
+                           {"input.txt", "answer.txt", "feedback/", "values"}, "output.txt");
+        EXPECT_EQ(o.status, passed ? 42 : 43);
+        EXPECT_EQ(firstLine(scratch.read("feedback/judgemessage.txt")),
+                  adapters::utf8FromCp1251(message));
+    }
+    EXPECT_GE(examples, 5);
 }
 
 TEST(Cms, ScoreAndMessageOfEveryVerdict) {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "check/judge.h"
 #include "check/kernels.h"
-#include "run.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/kernels.h"
-#include "reference.h"
+#include "check/testing/reference.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/reference.h"
 #include "check/equal_streams.h"
+#include "check/testing/reference.h"
 #include "cpu/tests/path_name.h"
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

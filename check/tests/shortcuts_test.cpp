@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "check/judge.h"
 #include "check/kernels.h"
-#include "check/run.h"
 #include "cpu/tests/path_name.h"
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace check {
 // Readable failure messages for the comparisons below.

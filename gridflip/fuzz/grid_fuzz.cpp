@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gridflip/kernels.h"
-#include "square_grid.h"
+#include "gridflip/square_grid.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gridflip/kernels.h"
-#include "memory_io.h"
-#include "run.h"
+#include "gridflip/run.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "first_line.h"
+#include "linematch/first_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "cpu/tests/path_name.h"
 #include "linematch/kernels.h"
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 
