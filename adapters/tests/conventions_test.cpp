@@ -267,7 +267,7 @@ TEST(Conventions, UsageNamesTheProgramAsCalled) {
         const adapters::Convention* convention;
         std::string problem;
     } cases[] = {
-        {&adapters::kattis, "usage: /p/v input answer feedback_dir [values] < output"},
+        {&adapters::kattis, "usage: /p/v input answer feedback_dir [flags...] < output"},
         {&adapters::cms, "usage: /p/v input correct_output contestant_output"},
         {&adapters::testlib,
          "usage: /p/v [--testset NAME] [--group NAME] input output answer [result_file [-appes]]"},
