@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 #include "cpu/cpu.h"
+#include "tests/harness/test_name.h"
 
 namespace cpu {
 
@@ -15,12 +15,9 @@ inline void PrintTo(Path path, std::ostream* os) {
     *os << name(path);
 }
 
-// The path's name as a test name takes it: letters and digits only.
+// For INSTANTIATE_TEST_SUITE_P over paths.
 inline std::string testName(const testing::TestParamInfo<Path>& info) {
-    std::string out;
-    for (char c : std::string(name(info.param)))
-        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-    return out;
+    return blackbox::testName(name(info.param));
 }
 
 }  // namespace cpu

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
+#include "tests/harness/sandbox.h"
 
 namespace {
 
@@ -22,30 +23,7 @@ std::vector<std::string> call(std::vector<std::string> (*f)(int, char**),
     return f(static_cast<int>(words.size()), argv.data());
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "platform-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(dir_); }
-    std::string touch(const std::string& name) const {
-        std::ofstream(dir_ / name) << "x";
-        return (dir_ / name).string();
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return path(name);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-  private:
-    std::filesystem::path dir_;
-};
+using blackbox::Sandbox;
 
 }  // namespace
 
@@ -56,18 +34,18 @@ TEST(CommandArguments, DropsEmptyArgumentsAndTheProgramName) {
 }
 
 TEST(ExpandedArguments, ExpandsMatchingPatternsInSortedOrderAndKeepsTheRest) {
-    TempDir dir;
-    std::string b = dir.touch("b.txt"), a = dir.touch("a.txt");
+    Sandbox dir;
+    std::string b = dir.write("b.txt", "x"), a = dir.write("a.txt", "x");
     EXPECT_EQ(call(platform::expandedArguments,
                    {"prog", "", dir.path("*.txt"), dir.path("*.none"), dir.path("[ab].txt")}),
               (std::vector<std::string>{"", a, b, dir.path("*.none"), a, b}));
 }
 
 TEST(SystemIo, RefusesDirectories) {
-    TempDir dir;
+    Sandbox dir;
     auto system = platform::systemIo(platform::Sharing::denyWrite, "prog");
     platform::Io& io = *system;
-    std::string file = dir.touch("f");
+    std::string file = dir.write("f", "x");
     EXPECT_TRUE(io.isFile(file));
     EXPECT_FALSE(io.isFile(dir.path("")));
     EXPECT_FALSE(io.isFile(dir.path("missing")));
@@ -123,7 +101,7 @@ std::unique_ptr<platform::Io> io() {
 }
 
 TEST(SystemCalls, InterruptedCallsAreRetried) {
-    TempDir dir;
+    Sandbox dir;
     std::string file = dir.write("f", "abc");
     FakeCalls fake;
     fake->open = [](const char* path, int flags, mode_t mode) {
@@ -158,7 +136,7 @@ TEST(SystemCalls, InterruptedCallsAreRetried) {
 }
 
 TEST(SystemCalls, ShortWritesAreContinued) {
-    TempDir dir;
+    Sandbox dir;
     FakeCalls fake;
     fake->write = [](int fd, const void* bytes, std::size_t size) {
         return FakeCalls::real.write(fd, bytes, std::min(size, mostPerWrite));
@@ -174,7 +152,7 @@ TEST(SystemCalls, ShortWritesAreContinued) {
 // A write that takes nothing and reports no error must not be retried for
 // ever: it is a failed write.
 TEST(SystemCalls, AWriteThatTakesNothingFails) {
-    TempDir dir;
+    Sandbox dir;
     FakeCalls fake;
     fake->write = [](int, const void*, std::size_t) -> ssize_t { return ++writeCalls, 0; };
     auto system = io();
@@ -190,7 +168,7 @@ TEST(SystemCalls, AWriteThatTakesNothingFails) {
 // The file-size limit cuts a verdict after a few bytes: what reached the file
 // is taken back, so no beginning of a line is left to be read as a verdict.
 TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
-    TempDir dir;
+    Sandbox dir;
     dir.write("report", "an old verdict\r\n");
     FakeCalls fake;
     fake->write = writeUnderFileSizeLimit;
@@ -207,7 +185,7 @@ TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
 // On standard output only the failed call's own bytes are taken back; what
 // was in the file before stays.
 TEST(SystemCalls, StandardOutputGivesBackOnlyItsOwnBytes) {
-    TempDir dir;
+    Sandbox dir;
     std::string file = dir.write("stdout", "judge's line\n");
     std::fflush(stdout);
     int saved = ::dup(STDOUT_FILENO);
@@ -240,39 +218,27 @@ TEST(SystemCalls, ProgramNameFallsBackToArgvZero) {
 // Only a regular file with no other name is emptied and written; anything a
 // contestant could plant under the name is refused and left as it was.
 TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
-    struct Planted {
-        const char* what;
-        void (*plant)(const TempDir&);
-    };
-    const Planted planted[] = {
-        {"symbolic link to a file",
-         [](const TempDir& d) {
-             std::filesystem::create_symlink(d.path("answer"), d.path("report"));
-         }},
-        {"symbolic link to nothing",
-         [](const TempDir& d) {
-             std::filesystem::create_symlink(d.path("none"), d.path("report"));
-         }},
-        {"hard link",
-         [](const TempDir& d) {
-             std::filesystem::create_hard_link(d.path("answer"), d.path("report"));
-         }},
-        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.path("report").c_str(), 0666), 0); }},
-        {"device",
-         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.path("report")); }},
-    };
-    for (const Planted& p : planted) {
+    // The harness's plants, and two more only a direct call can meet: a link
+    // to no file and one to a device.
+    std::vector<blackbox::Plant> plants = blackbox::kPlants;
+    plants.push_back({"symbolic link to nothing",
+                      [](const Sandbox& box, const std::string&, const std::string& name) {
+                          box.symlink(box.path("none"), name);
+                      }});
+    plants.push_back({"device", [](const Sandbox& box, const std::string&,
+                                   const std::string& name) { box.symlink("/dev/null", name); }});
+    for (const blackbox::Plant& p : plants) {
         SCOPED_TRACE(p.what);
-        TempDir dir;
+        Sandbox dir;
         dir.write("answer", "42 17");
-        p.plant(dir);
+        p.plant(dir, "answer", "report");
         EXPECT_EQ(io()->create(dir.path("report")), nullptr);
         EXPECT_EQ(dir.read("answer"), "42 17");
         EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
     }
 
     // A FIFO that someone reads: still refused, and nothing reaches the reader.
-    TempDir dir;
+    Sandbox dir;
     ASSERT_EQ(::mkfifo(dir.path("report").c_str(), 0666), 0);
     int reader = ::open(dir.path("report").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -283,7 +249,7 @@ TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
 }
 
 TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
-    TempDir dir;
+    Sandbox dir;
     dir.write("report", "a much longer old verdict\r\n");
     struct stat before, after;
     ASSERT_EQ(::stat(dir.path("report").c_str(), &before), 0);
@@ -303,7 +269,7 @@ TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
 
 // Opening never waits for a writer: a FIFO nobody writes is an empty file.
 TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
-    TempDir dir;
+    Sandbox dir;
     ASSERT_EQ(::mkfifo(dir.path("out").c_str(), 0666), 0);
     auto in = io()->openRead(dir.path("out"));
     ASSERT_NE(in, nullptr);
