@@ -52,9 +52,11 @@ const char* name(Path path);
 bool supported(Path path);
 
 // Work on fewer bytes than this stays on the scalar twins (unless a path is
-// pinned): a vector path gains less there than looking the CPU up and
-// switching tables cost, and a tiny test never probes the CPU at all.
-inline constexpr std::size_t kVectorWorthBytes = 4096;
+// pinned), so that a tiny test never probes the CPU. Measured with check's
+// shortcuts in process (bench/startup/threshold.cpp), AVX2 takes 0.4 x the
+// scalar twins' time on identical files of 512 bytes each and 0.6 x on 256;
+// on files in another layout the two stay within 20 % up to 16 KiB.
+inline constexpr std::size_t kVectorWorthBytes = 1024;
 
 // The path a kernel file's users take. Constant-initialised, so that it
 // costs nothing at start; the CPU is looked up on the first widest().
