@@ -8,6 +8,29 @@
 namespace adapters {
 namespace {
 
+// The Io the core reads through: standard input under the name
+// judgement::standardInput, everything else as the platform has it.
+class StdinIo final : public platform::Io {
+  public:
+    StdinIo(platform::Io& base, Streams& streams) : base_(base), streams_(streams) {}
+    std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
+        return path == judgement::standardInput ? streams_.openStdin() : base_.openRead(path);
+    }
+    bool isFile(const std::string& path) override {
+        return path == judgement::standardInput || base_.isFile(path);
+    }
+    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
+        return base_.create(path);
+    }
+    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
+    std::string programName() override { return base_.programName(); }
+    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
+
+  private:
+    platform::Io& base_;
+    Streams& streams_;
+};
+
 // Creates every file of the delivery; the first path that fails, or empty.
 std::string writeFiles(const Delivery& delivery, platform::Io& io) {
     for (const auto& [path, bytes] : delivery.files) {
@@ -41,16 +64,18 @@ int run(const Convention& convention, Judge judge, const std::vector<std::string
     Call call = convention.parse(args);
     if (!call.valid) return deliver(convention, judgeError(call.problem), {}, call, io, streams);
 
-    WatchedIo watched(io, [&streams] { return streams.openStdin(); });
+    StdinIo files(io, streams);
+    judgement::Test test = call.test;
+    test.positions = true;
     judgement::Result result;
     try {
-        result = judge(call.test, watched);
+        result = judge(test, files);
     } catch (...) {  // out of memory, or anything else the machine failed at
         result = judgeError("the checker failed while judging");
     }
     std::string diagnosis;
     try {
-        diagnosis = diagnose(result, call.test, watched);
+        diagnosis = diagnose(result);
     } catch (...) {  // the diagnosis never changes the verdict
     }
     return deliver(convention, result, diagnosis, call, io, streams);

@@ -51,7 +51,6 @@ judgement::Result verdictLine(Kind kind, std::string_view line, std::string what
     result.kind = kind;
     result.message = line.substr(kZeroScoreField);
     result.what = std::move(what);
-    result.locate = judgement::Locate::token;
     return result;
 }
 
@@ -71,13 +70,14 @@ std::string onMove(std::int64_t k, std::int32_t move) {
     return onSquare(k) + ", move " + std::to_string(move + 1);
 }
 
-// Where `reader` stands; `line`: the deciding item is the line just consumed.
-judgement::ReaderSpot spotOf(const TextReader& reader, bool line) {
-    judgement::ReaderSpot spot;
-    std::size_t unread = 0;
-    if (reader.unread(unread)) spot = {true, false, line, unread};
-    return spot;
+// The line that holds the word `reader` took at `wordStart`, or its end of
+// file when it found none there.
+judgement::Spot lineOfWord(TextReader& reader, std::uint64_t wordStart) {
+    if (wordStart == TextReader::kNoWord) return reader.endSpot();
+    return reader.lineSpot(wordStart);
 }
+
+constexpr std::uint64_t kNoMove = ~std::uint64_t{0};
 
 const char* const kQuarterNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
 
@@ -89,13 +89,13 @@ struct Readers {
 // Reads the three files square by square.
 judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
                                std::int64_t& k) {
-    TextReader& input = readers.input.emplace(io, test.input);
+    TextReader& input = readers.input.emplace(io, test.input, test.positions);
     checkRead(input, Source::input);
-    TextReader& output = readers.output.emplace(io, test.output);
+    TextReader& output = readers.output.emplace(io, test.output, test.positions);
     checkRead(output, Source::output);
     const std::int32_t squares = input.readInteger();
     checkRead(input, Source::input);
-    TextReader& answer = readers.answer.emplace(io, test.answer);
+    TextReader& answer = readers.answer.emplace(io, test.answer, test.positions);
     checkRead(answer, Source::answer);
     SquareGrid grid;
 
@@ -119,11 +119,15 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
             return value;
         });
         const std::int32_t count = output.readInteger();
+        const std::uint64_t countAt = output.wordStart();
         output.skipLine();
         checkRead(output, Source::output);
         const std::int32_t answerValue = answer.readInteger();
+        const std::uint64_t answerAt = answer.wordStart();
         answer.skipLine();
         checkRead(answer, Source::answer);
+        // The move line read last: a verdict after the moves names it.
+        std::uint64_t lastMove = kNoMove;
 
         if (count == -1) {
             if (answerValue != -1) {
@@ -131,8 +135,8 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                     verdictOnSquare(Kind::wrongAnswer, verdicts::kClaimedImpossible, k,
                                     onSquare(k) + ": the output says -1, the answer says " +
                                         std::to_string(answerValue));
-                r.output = spotOf(output, true);
-                r.answer = spotOf(answer, true);
+                r.output = lineOfWord(output, countAt);
+                r.answer = lineOfWord(answer, answerAt);
                 return r;
             }
             continue;
@@ -144,10 +148,10 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                 judgement::Result r = verdictOnSquare(
                     Kind::presentationError, verdicts::kEarlyEnd, k,
                     onMove(k, move) + " of " + std::to_string(count) + ": the output has ended");
-                r.output = spotOf(output, false);
-                r.output.atEnd = true;
+                r.output = output.endSpot();
                 return r;
             }
+            lastMove = output.offset();
             const char sign = output.readChar();
             const std::int32_t index = output.readInteger();
             output.skipLine();
@@ -157,7 +161,7 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                     verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
                                     onMove(k, move) + ": index " + std::to_string(index) +
                                         " is outside 1.." + std::to_string(2 * std::int64_t{n}));
-                r.output = spotOf(output, true);
+                r.output = output.lineSpot(lastMove);
                 return r;
             }
             if (sign == '+') {
@@ -168,17 +172,23 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                 judgement::Result r =
                     verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
                                     onMove(k, move) + ": the line does not start with + or -");
-                r.output = spotOf(output, true);
+                r.output = output.lineSpot(lastMove);
                 return r;
             }
         }
         if (!grid.quartersUniform()) {
             const int quarter = grid.firstMixedQuarter();
+            const std::string mixed =
+                std::string(kQuarterNames[quarter < 0 ? 0 : quarter]) + " quarter is not uniform";
+            // A count below -1 makes no moves: it is named as it stands.
             judgement::Result r = verdictOnSquare(
                 Kind::wrongAnswer, verdicts::kWrongMoves, k,
-                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
-                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform");
-            r.output = spotOf(output, true);
+                onSquare(k) +
+                    (count >= 0 ? ": after " + std::to_string(count) + " moves the "
+                                : ": the count is " + std::to_string(count) + " and the ") +
+                    mixed);
+            r.output =
+                lastMove == kNoMove ? lineOfWord(output, countAt) : output.lineSpot(lastMove);
             return r;
         }
     }
@@ -193,17 +203,27 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
     }
     judgement::Result r = verdictLine(Kind::presentationError, verdicts::kTrailingData,
                                       "the output goes on after the last square");
-    r.output = spotOf(output, false);
+    r.output = output.lineSpot(output.offset());
     r.trailingOutput = true;
     return r;
+}
+
+// Where a format error lies in its file: the word that was no number (the
+// input's own word; the line that holds it in the output and the answer),
+// or where the reader stood when reading failed.
+judgement::Spot formatSpot(TextReader& reader, Source source) {
+    if (reader.failed() && !reader.wordFailed()) return reader.lineSpot(reader.offset());
+    if (source == Source::input) return reader.wordSpot();
+    return lineOfWord(reader, reader.wordStart());
 }
 
 // The judgement, with the format verdict for a failure in any file.
 judgement::Result decide(const judgement::Test& test, platform::Io& io) {
     Readers readers;
     std::int64_t k = 0;
+    judgement::Result r;
     try {
-        return judgeSquares(test, io, readers, k);
+        r = judgeSquares(test, io, readers, k);
     } catch (const FormatError& error) {
         static const char* const names[] = {"input", "output", "answer"};
         std::string what = error.what;
@@ -212,13 +232,18 @@ judgement::Result decide(const judgement::Test& test, platform::Io& io) {
                    " cannot be read or holds a word that is no number where one is due";
             if (k > 0) what = onSquare(k) + ": " + what;
         }
-        judgement::Result r =
-            verdictLine(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
+        r = verdictLine(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
                         verdicts::kWrongFormat, what);
-        if (readers.output) r.output = spotOf(*readers.output, true);
-        if (readers.answer) r.answer = spotOf(*readers.answer, true);
-        return r;
+        // Only the file at fault: the others may still stand in the square before.
+        std::optional<TextReader>* const fault[] = {&readers.input, &readers.output,
+                                                    &readers.answer};
+        judgement::Spot* const spot[] = {&r.input, &r.output, &r.answer};
+        const auto at = static_cast<std::size_t>(error.source);
+        if (*fault[at]) *spot[at] = formatSpot(**fault[at], error.source);
     }
+    if (readers.output) r.outputFacts = readers.output->facts();
+    if (readers.answer) r.answerFacts = readers.answer->facts();
+    return r;
 }
 
 std::string scoreField(std::int32_t score) {
