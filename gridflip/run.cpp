@@ -77,8 +77,6 @@ judgement::Spot lineOfWord(TextReader& reader, std::uint64_t wordStart) {
     return reader.lineSpot(wordStart);
 }
 
-constexpr std::uint64_t kNoMove = ~std::uint64_t{0};
-
 const char* const kQuarterNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
 
 // The readers, opened in this order and closed in the reverse one.
@@ -86,7 +84,101 @@ struct Readers {
     std::optional<TextReader> input, output, answer;
 };
 
-// Reads the three files square by square.
+// How one square's moves failed, if they did.
+enum class MoveFault { none, earlyEnd, indexOutOfRange, wrongSign, mixedQuarter };
+
+struct Replay {
+    MoveFault fault = MoveFault::none;
+    std::string what;  // for the jury
+    judgement::Spot spot;
+};
+
+// Reads the `count` move lines of square k from `reader`, applies each to
+// `grid` and tests the quarters: the rules of an output, whoever wrote it.
+// `countAt`: where the word of the count began.
+Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int32_t count,
+                   std::uint64_t countAt, std::int64_t k) {
+    // The move line read last: a verdict after the moves names it.
+    std::uint64_t lastMove = TextReader::kNoWord;
+    const std::int64_t side = 2 * std::int64_t{grid.n};
+    for (std::int32_t move = 0; move < count; ++move) {
+        const bool ended = reader.atEnd();
+        checkRead(reader, source);
+        if (ended) {
+            return {MoveFault::earlyEnd,
+                    onMove(k, move) + " of " + std::to_string(count) + ": the output has ended",
+                    reader.endSpot()};
+        }
+        lastMove = reader.offset();
+        const char sign = reader.readChar();
+        const std::int32_t index = reader.readInteger();
+        reader.skipLine();
+        checkRead(reader, source);
+        if (index < 1 || index > side)
+            return {MoveFault::indexOutOfRange,
+                    onMove(k, move) + ": index " + std::to_string(index) + " is outside 1.." +
+                        std::to_string(side),
+                    reader.lineSpot(lastMove)};
+        if (sign == '+') {
+            grid.mirrorRow(index);
+        } else if (sign == '-') {
+            grid.mirrorColumn(index);
+        } else {
+            return {MoveFault::wrongSign, onMove(k, move) + ": the line does not start with + or -",
+                    reader.lineSpot(lastMove)};
+        }
+    }
+    if (!grid.quartersUniform()) {
+        const int quarter = grid.firstMixedQuarter();
+        // A count below -1 makes no moves: it is named as it stands.
+        return {MoveFault::mixedQuarter,
+                onSquare(k) +
+                    (count >= 0 ? ": after " + std::to_string(count) + " moves the "
+                                : ": the count is " + std::to_string(count) + " and the ") +
+                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform",
+                lastMove == TextReader::kNoWord ? lineOfWord(reader, countAt)
+                                                : reader.lineSpot(lastMove)};
+    }
+    return {};
+}
+
+// The contestant's verdict on a fault in their moves.
+judgement::Result contestantVerdict(Replay replay, std::int64_t k) {
+    judgement::Result r;
+    switch (replay.fault) {
+        case MoveFault::earlyEnd:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kEarlyEnd, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::indexOutOfRange:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::wrongSign:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::none:
+        case MoveFault::mixedQuarter:
+            r = verdictOnSquare(Kind::wrongAnswer, verdicts::kWrongMoves, k,
+                                std::move(replay.what));
+            break;
+    }
+    r.output = replay.spot;
+    return r;
+}
+
+// A jury's output that breaks the rules of an output is the jury's fault.
+judgement::Result juryFault(std::string what, judgement::Spot answer) {
+    judgement::Result r =
+        verdictLine(Kind::judgeError, verdicts::kWrongFormat, "the jury's output: " + what);
+    r.answer = answer;
+    return r;
+}
+
+// Reads the three files square by square. The answer is one value per square
+// or, in the jury's-output form, the jury's own count and moves, replayed on a
+// grid of their own under the same rules as the contestant's.
 judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
                                std::int64_t& k) {
     TextReader& input = readers.input.emplace(io, test.input, test.positions);
@@ -98,6 +190,8 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
     TextReader& answer = readers.answer.emplace(io, test.answer, test.positions);
     checkRead(answer, Source::answer);
     SquareGrid grid;
+    std::optional<SquareGrid> juryGrid;
+    if (test.answerForm == judgement::AnswerForm::juryOutput) juryGrid.emplace();
 
     for (k = 1; k <= squares; ++k) {
         // With every file at its end, each square left would read all zeros
@@ -126,8 +220,17 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
         const std::uint64_t answerAt = answer.wordStart();
         answer.skipLine();
         checkRead(answer, Source::answer);
-        // The move line read last: a verdict after the moves names it.
-        std::uint64_t lastMove = kNoMove;
+        // The jury found a solution when its count is not -1: its moves must
+        // then solve the square as the contestant's must.
+        if (juryGrid && answerValue != -1) {
+            int row = 1, column = 0;
+            juryGrid->fillGrid(n, [&grid, &row, &column] {
+                if (++column > 2 * grid.n) column = 1, ++row;
+                return grid.cell(row, column);
+            });
+            Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, answerAt, k);
+            if (jury.fault != MoveFault::none) return juryFault(std::move(jury.what), jury.spot);
+        }
 
         if (count == -1) {
             if (answerValue != -1) {
@@ -141,55 +244,14 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
             }
             continue;
         }
-        for (std::int32_t move = 0; move < count; ++move) {
-            const bool ended = output.atEnd();
-            checkRead(output, Source::output);
-            if (ended) {
-                judgement::Result r = verdictOnSquare(
-                    Kind::presentationError, verdicts::kEarlyEnd, k,
-                    onMove(k, move) + " of " + std::to_string(count) + ": the output has ended");
-                r.output = output.endSpot();
-                return r;
-            }
-            lastMove = output.offset();
-            const char sign = output.readChar();
-            const std::int32_t index = output.readInteger();
-            output.skipLine();
-            checkRead(output, Source::output);
-            if (index < 1 || index > 2 * std::int64_t{n}) {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
-                                    onMove(k, move) + ": index " + std::to_string(index) +
-                                        " is outside 1.." + std::to_string(2 * std::int64_t{n}));
-                r.output = output.lineSpot(lastMove);
-                return r;
-            }
-            if (sign == '+') {
-                grid.mirrorRow(index);
-            } else if (sign == '-') {
-                grid.mirrorColumn(index);
-            } else {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
-                                    onMove(k, move) + ": the line does not start with + or -");
-                r.output = output.lineSpot(lastMove);
-                return r;
-            }
-        }
-        if (!grid.quartersUniform()) {
-            const int quarter = grid.firstMixedQuarter();
-            const std::string mixed =
-                std::string(kQuarterNames[quarter < 0 ? 0 : quarter]) + " quarter is not uniform";
-            // A count below -1 makes no moves: it is named as it stands.
-            judgement::Result r = verdictOnSquare(
-                Kind::wrongAnswer, verdicts::kWrongMoves, k,
-                onSquare(k) +
-                    (count >= 0 ? ": after " + std::to_string(count) + " moves the "
-                                : ": the count is " + std::to_string(count) + " and the ") +
-                    mixed);
-            r.output =
-                lastMove == kNoMove ? lineOfWord(output, countAt) : output.lineSpot(lastMove);
-            return r;
+        Replay contestant = replayMoves(output, Source::output, grid, count, countAt, k);
+        if (contestant.fault != MoveFault::none) return contestantVerdict(std::move(contestant), k);
+    }
+    if (juryGrid) {
+        const bool ended = answer.atEnd();
+        checkRead(answer, Source::answer);
+        if (!ended) {
+            return juryFault("it goes on after the last square", answer.lineSpot(answer.offset()));
         }
     }
     const bool ended = output.atEnd();

@@ -28,11 +28,13 @@ std::string diagnosisOf(const Case& c, std::size_t chunk = std::size_t{1} << 16)
     io.files["in"] = c.input;
     io.files["out"] = c.output;
     io.files["ans"] = c.answer;
-    judgement::Test test{1, "in", "out", "ans", true};
+    judgement::Test test{1, "in", "out", "ans"};
+    test.positions = true;
     return adapters::diagnose(c.judge(test, io));
 }
 
-// The jury's line of the Kattis form, the output piped in pieces of `chunk`.
+// The jury's line of the Kattis form, the output piped in pieces of `chunk`
+// ("values": gridflip's answer holds values, as in the four-argument form).
 std::string kattisDiagnosis(const Case& c, std::size_t chunk) {
     testio::MemoryIo io;
     fake::MemoryStreams streams;
@@ -40,7 +42,8 @@ std::string kattisDiagnosis(const Case& c, std::size_t chunk) {
     io.files["ans"] = c.answer;
     streams.in = c.output;
     streams.chunk = chunk;
-    adapters::run(adapters::kattis, c.judge, {"in", "ans", "fb/"}, io, streams);
+    adapters::run(adapters::kattis, c.judge, "checker", {"in", "ans", "fb/", "values"}, io,
+                  streams);
     const std::string& text = io.files["fb/judgemessage.txt"];
     const std::size_t newline = text.find('\n');
     return newline + 1 >= text.size() ? "" : text.substr(newline + 1, text.size() - newline - 2);
