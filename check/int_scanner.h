@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "file_trail.h"
-#include "platform.h"
+#include "judgement/file_trail.h"
+#include "platform/platform.h"
 
 namespace check {
 

@@ -8,11 +8,13 @@
 # folder (checker_program makes it for the checkers):
 #
 #     add_executable(gridflip-cms ...)
-#     checkers_install_program(gridflip-cms)
+#     checkers_install_program(gridflip-cms FORM_OF gridflip CONVENTION cms)
 #
-# If man/NAME.1.in exists it becomes NAME's man page (@PROJECT_VERSION@ is
-# filled in), with a test that it renders cleanly and, when docs/verdicts.md
-# has a "## `NAME` verdicts" table, that it quotes every verdict there.
+# NAME's man page is man/NAME.1.in, or for a judge's form (FORM_OF and
+# CONVENTION given) the convention's template man/forms/CONVENTION.1.in
+# filled in for the program (man/forms/README), with a test that it renders
+# cleanly and, when docs/verdicts.md has a "## `NAME` verdicts" table, that
+# it quotes every verdict there.
 
 set(CHECKERS_PACKAGE_NAME contest-checkers)
 set(CHECKERS_MAINTAINER "Contest checkers maintainers <maintainers@users.noreply.c-seed-f8c2a14d.example>")
@@ -32,12 +34,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 find_program(CHECKERS_GZIP gzip)
 find_program(CHECKERS_MAN man)
+include(${PROJECT_SOURCE_DIR}/man/forms/programs.cmake)
 set(CHECKERS_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 # The four-argument programs' calls and verdict tables: installed as a
 # document of its own, and what each man page is held to.
 set(CHECKERS_VERDICTS ${PROJECT_SOURCE_DIR}/docs/verdicts.md)
 
 function(checkers_install_program target)
+  cmake_parse_arguments(P "" "FORM_OF;CONVENTION" "" ${ARGN})
   target_link_libraries(${target} PRIVATE checkers_version_ident)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CHECKERS_BIN_DIR})
   set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
@@ -59,12 +63,19 @@ function(checkers_install_program target)
 endif()")
   endif()
 
-  set(source ${PROJECT_SOURCE_DIR}/man/${target}.1.in)
-  if(WIN32 OR NOT EXISTS ${source})
+  if(WIN32)
     return()
   endif()
   set(page ${CHECKERS_DOC_DIR}/man/${target}.1)
-  configure_file(${source} ${page} @ONLY)
+  if(P_FORM_OF)
+    checkers_form_page(${P_FORM_OF} ${P_CONVENTION} ${page} source)
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/man/${target}.1.in)
+    if(NOT EXISTS ${source})
+      return()
+    endif()
+    configure_file(${source} ${page} @ONLY)
+  endif()
   if(CHECKERS_GZIP)
     # -n: no name or time stamp inside, so the .deb is the same on every build.
     add_custom_command(OUTPUT ${page}.gz COMMAND ${CHECKERS_GZIP} -9nkf ${page} DEPENDS ${source}
@@ -85,6 +96,36 @@ endif()")
                      ${PROJECT_SOURCE_DIR}/cmake/check_man_page.cmake)
     set_tests_properties(man_${target} PROPERTIES LABELS man)
   endif()
+endfunction()
+
+# checkers_form_page(PROGRAM CONVENTION PAGE SOURCE_VAR): writes PAGE, the man
+# page of PROGRAM-CONVENTION from its convention's template, and sets
+# SOURCE_VAR to the files it is made from.
+function(checkers_form_page program convention page source_var)
+  set(forms ${PROJECT_SOURCE_DIR}/man/forms)
+  set(template ${forms}/${convention}.1.in)
+  set(sources ${template} ${forms}/programs.cmake)
+  set(PROGRAM ${program})
+  string(TOUPPER ${program} PROGRAM_UPPER)
+  set(SUMMARY "${CHECKERS_MAN_SUMMARY_${program}}")
+  if(SUMMARY STREQUAL "")
+    message(FATAL_ERROR "man/forms/programs.cmake has no CHECKERS_MAN_SUMMARY_${program}")
+  endif()
+  set(notes "")
+  foreach(name ${program} ${program}-${convention})
+    if(EXISTS ${forms}/${name}.roff)
+      file(READ ${forms}/${name}.roff text)
+      string(APPEND notes "${text}")
+      list(APPEND sources ${forms}/${name}.roff)
+    endif()
+  endforeach()
+  file(READ ${template} text)
+  string(REPLACE "@FORM_NOTES@\n" "${notes}" text "${text}")
+  # Written only when it changes, so the .gz is not made again on every run.
+  file(CONFIGURE OUTPUT ${page} CONTENT "${text}" @ONLY)
+  # The folder too: a notes file added later is seen.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${forms})
+  set(${source_var} ${sources} PARENT_SCOPE)
 endfunction()
 
 # The README, and the document on calling the checkers with the verdict

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "file_trail.h"
-#include "number.h"
-#include "platform.h"
+#include "gridflip/number.h"
+#include "judgement/file_trail.h"
+#include "platform/platform.h"
 
 namespace gridflip {
 

@@ -1,4 +1,4 @@
-#include "file_trail.h"
+#include "judgement/file_trail.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_trail.h"
+#include "judgement/file_trail.h"
 
 namespace judgement {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "file_trail.h"
-#include "line_bytes.h"
-#include "platform.h"
+#include "judgement/file_trail.h"
+#include "linematch/line_bytes.h"
+#include "platform/platform.h"
 
 namespace linematch {
 

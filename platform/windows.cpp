@@ -3,8 +3,8 @@
 // applies.
 #include <windows.h>
 
-#include "command_line.h"
-#include "platform.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {

@@ -1,16 +1,16 @@
 // The jury's diagnosis of the three cores: the spots their readers report,
 // the labels of the classic causes, and the same bytes however the files
 // arrive (whole, or through a pipe in pieces).
-#include "diagnosis.h"
+#include "adapters/diagnosis.h"
 
 #include <gtest/gtest.h>
 
-#include "../../check/run.h"
-#include "../../gridflip/run.h"
-#include "../../linematch/run.h"
-#include "conventions.h"
-#include "driver.h"
-#include "fake_core.h"
+#include "adapters/conventions.h"
+#include "adapters/driver.h"
+#include "adapters/testing/fake_core.h"
+#include "check/judge.h"
+#include "gridflip/judge.h"
+#include "linematch/judge.h"
 
 namespace {
 

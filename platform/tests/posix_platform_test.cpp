@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform.h"
-#include "posix_calls.h"
+#include "platform/platform.h"
+#include "platform/posix_calls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "run.h"
+#include "check/judge.h"
 
 namespace reference {
 

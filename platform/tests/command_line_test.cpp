@@ -1,6 +1,6 @@
 // The command-line splitter's table. Plain C++ with no test framework, so the
 // same cases build and run on every platform (under Wine for Windows).
-#include "command_line.h"
+#include "platform/command_line.h"
 
 #include <cstdio>
 #include <string>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "driver.h"
-#include "memory_io.h"
+#include "adapters/driver.h"
+#include "platform/testing/memory_io.h"
 
 namespace fake {
 
