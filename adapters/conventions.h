@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform.h"
 #include "result.h"
 
 namespace adapters {
@@ -27,6 +28,8 @@ struct Delivery {
     int status = 0;
     std::string out, err;                                    // standard output and error
     std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    // Whether the judge named the files' paths or only their folder.
+    platform::NamedBy namedBy = platform::NamedBy::judge;
 };
 
 struct Convention {

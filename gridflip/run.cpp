@@ -257,6 +257,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
         return decide(test, io);
     } catch (const std::bad_alloc&) {
         throw;  // no verdict at all: the caller says how the machine failed
+    } catch (const platform::MachineFault&) {
+        throw;                           // likewise
     } catch (const std::logic_error&) {  // a bug in this program, not in the output
         if (kLogicErrorsTerminate) std::terminate();
         return verdictLine(Kind::judgeError, verdicts::kWrongFormat, "the checker failed");
@@ -277,6 +279,8 @@ int run(const std::vector<std::string>& args, platform::Io& io) {
         result = judge({*maxScore, args[1], args[2], args[3]}, io);
     } catch (const std::bad_alloc&) {
         return platform::kExitFailure;  // the machine's fault, not the contestant's: no verdict
+    } catch (const platform::MachineFault&) {
+        return platform::kExitFailure;  // likewise
     }
     std::string line = scoreField(result.score);
     line.append(" - ").append(result.message);
