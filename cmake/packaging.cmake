@@ -38,6 +38,9 @@ set(CHECKERS_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 set(CHECKERS_VERDICTS ${PROJECT_SOURCE_DIR}/docs/verdicts.md)
 
 function(checkers_install_program target)
+  target_link_libraries(${target} PRIVATE checkers_version_ident)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CHECKERS_BIN_DIR})
+  set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   # The one place a program's link mode is chosen. A checker is started once
   # per test, so start-up time counts: link it whole.
   if(CHECKERS_STATIC_PIE)

@@ -86,7 +86,95 @@ struct Readers {
     std::optional<TextReader> input, output, answer;
 };
 
-// Reads the three files square by square.
+// How one square's moves failed, if they did.
+enum class MoveFault { none, earlyEnd, indexOutOfRange, wrongSign, mixedQuarter };
+
+struct Replay {
+    MoveFault fault = MoveFault::none;
+    std::string what;  // for the jury
+    judgement::ReaderSpot spot;
+};
+
+// Reads the `count` move lines of square k from `reader`, applies each to
+// `grid` and tests the quarters: the rules of an output, whoever wrote it.
+Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int32_t count,
+                   std::int64_t k) {
+    const std::int64_t side = 2 * std::int64_t{grid.n};
+    for (std::int32_t move = 0; move < count; ++move) {
+        const bool ended = reader.atEnd();
+        checkRead(reader, source);
+        if (ended) {
+            Replay r{MoveFault::earlyEnd,
+                     onMove(k, move) + " of " + std::to_string(count) + ": the output has ended",
+                     spotOf(reader, false)};
+            r.spot.atEnd = true;
+            return r;
+        }
+        const char sign = reader.readChar();
+        const std::int32_t index = reader.readInteger();
+        reader.skipLine();
+        checkRead(reader, source);
+        if (index < 1 || index > side)
+            return {MoveFault::indexOutOfRange,
+                    onMove(k, move) + ": index " + std::to_string(index) + " is outside 1.." +
+                        std::to_string(side),
+                    spotOf(reader, true)};
+        if (sign == '+') {
+            grid.mirrorRow(index);
+        } else if (sign == '-') {
+            grid.mirrorColumn(index);
+        } else {
+            return {MoveFault::wrongSign, onMove(k, move) + ": the line does not start with + or -",
+                    spotOf(reader, true)};
+        }
+    }
+    if (!grid.quartersUniform()) {
+        const int quarter = grid.firstMixedQuarter();
+        return {MoveFault::mixedQuarter,
+                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
+                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform",
+                spotOf(reader, true)};
+    }
+    return {};
+}
+
+// The contestant's verdict on a fault in their moves.
+judgement::Result contestantVerdict(Replay replay, std::int64_t k) {
+    judgement::Result r;
+    switch (replay.fault) {
+        case MoveFault::earlyEnd:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kEarlyEnd, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::indexOutOfRange:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::wrongSign:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::none:
+        case MoveFault::mixedQuarter:
+            r = verdictOnSquare(Kind::wrongAnswer, verdicts::kWrongMoves, k,
+                                std::move(replay.what));
+            break;
+    }
+    r.output = replay.spot;
+    return r;
+}
+
+// A jury's output that breaks the rules of an output is the jury's fault.
+judgement::Result juryFault(std::string what, judgement::ReaderSpot answer) {
+    judgement::Result r =
+        verdictLine(Kind::judgeError, verdicts::kWrongFormat, "the jury's output: " + what);
+    r.answer = answer;
+    return r;
+}
+
+// Reads the three files square by square. The answer is one value per square
+// or, in the jury's-output form, the jury's own count and moves, replayed on a
+// grid of their own under the same rules as the contestant's.
 judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
                                std::int64_t& k) {
     TextReader& input = readers.input.emplace(io, test.input);
@@ -98,6 +186,8 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
     TextReader& answer = readers.answer.emplace(io, test.answer);
     checkRead(answer, Source::answer);
     SquareGrid grid;
+    std::optional<SquareGrid> juryGrid;
+    if (test.answerForm == judgement::AnswerForm::juryOutput) juryGrid.emplace();
 
     for (k = 1; k <= squares; ++k) {
         // With every file at its end, each square left would read all zeros
@@ -124,6 +214,17 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
         const std::int32_t answerValue = answer.readInteger();
         answer.skipLine();
         checkRead(answer, Source::answer);
+        // The jury found a solution when its count is not -1: its moves must
+        // then solve the square as the contestant's must.
+        if (juryGrid && answerValue != -1) {
+            int row = 1, column = 0;
+            juryGrid->fillGrid(n, [&grid, &row, &column] {
+                if (++column > 2 * grid.n) column = 1, ++row;
+                return grid.cell(row, column);
+            });
+            Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, k);
+            if (jury.fault != MoveFault::none) return juryFault(std::move(jury.what), jury.spot);
+        }
 
         if (count == -1) {
             if (answerValue != -1) {
@@ -137,49 +238,15 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
             }
             continue;
         }
-        for (std::int32_t move = 0; move < count; ++move) {
-            const bool ended = output.atEnd();
-            checkRead(output, Source::output);
-            if (ended) {
-                judgement::Result r = verdictOnSquare(
-                    Kind::presentationError, verdicts::kEarlyEnd, k,
-                    onMove(k, move) + " of " + std::to_string(count) + ": the output has ended");
-                r.output = spotOf(output, false);
-                r.output.atEnd = true;
-                return r;
-            }
-            const char sign = output.readChar();
-            const std::int32_t index = output.readInteger();
-            output.skipLine();
-            checkRead(output, Source::output);
-            if (index < 1 || index > 2 * std::int64_t{n}) {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
-                                    onMove(k, move) + ": index " + std::to_string(index) +
-                                        " is outside 1.." + std::to_string(2 * std::int64_t{n}));
-                r.output = spotOf(output, true);
-                return r;
-            }
-            if (sign == '+') {
-                grid.mirrorRow(index);
-            } else if (sign == '-') {
-                grid.mirrorColumn(index);
-            } else {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
-                                    onMove(k, move) + ": the line does not start with + or -");
-                r.output = spotOf(output, true);
-                return r;
-            }
-        }
-        if (!grid.quartersUniform()) {
-            const int quarter = grid.firstMixedQuarter();
-            judgement::Result r = verdictOnSquare(
-                Kind::wrongAnswer, verdicts::kWrongMoves, k,
-                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
-                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform");
-            r.output = spotOf(output, true);
-            return r;
+        Replay contestant = replayMoves(output, Source::output, grid, count, k);
+        if (contestant.fault != MoveFault::none) return contestantVerdict(std::move(contestant), k);
+    }
+    if (juryGrid) {
+        const bool ended = answer.atEnd();
+        checkRead(answer, Source::answer);
+        if (!ended) {
+            judgement::ReaderSpot spot = spotOf(answer, false);
+            return juryFault("it goes on after the last square", spot);
         }
     }
     const bool ended = output.atEnd();

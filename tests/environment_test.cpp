@@ -118,10 +118,12 @@ struct Fixture {
     std::string input, output, answer;
 };
 
-std::vector<Fixture> accepted() {
+// The judge forms of gridflip take the jury's output as the answer, the
+// four-argument program its claim values.
+std::vector<Fixture> accepted(bool judgeForm = true) {
     return {
         {"gridflip", example("gridflip/pass/input.txt"), example("gridflip/pass/output.txt"),
-         example("gridflip/pass/answer.txt")},
+         example(judgeForm ? "gridflip/pass/output.txt" : "gridflip/pass/answer.txt")},
         {"linematch", "", "42\n", "42\n"},
         {"check", "", "1 2 3\n", "1 2 3\n"},
     };
@@ -158,7 +160,7 @@ std::string describe(const std::vector<int>& closed) {
 // The verdict stays where it goes and what it is; a verdict due on a stream
 // the judge closed is undelivered (exit 1).
 TEST(FourArguments, StandardStreamsClosedAtTheStart) {
-    for (const Fixture& f : accepted()) {
+    for (const Fixture& f : accepted(false)) {
         SCOPED_TRACE(f.program);
         const bool onStdout = std::string(f.program) == "gridflip";
         blackbox::Sandbox reference;
@@ -368,8 +370,9 @@ TEST(AllForms, TooFewFileDescriptors) {
         {"-cms", {"in", "ans", "out"}, 1},    {"-testlib", {"in", "out", "ans"}, 3},
         {"-ejudge", {"in", "out", "ans"}, 6},
     };
-    for (const Fixture& f : accepted()) {
+    for (std::size_t k = 0; k < accepted().size(); ++k) {
         for (const Form& form : forms) {
+            const Fixture f = accepted(form.args.size() == 3)[k];
             const std::string program = std::string(f.program) + form.suffix;
             SCOPED_TRACE(program);
             // Everything the judge sees of a run.
