@@ -102,7 +102,7 @@ for program in check linematch; do
     for kind in hard symbolic; do
         rm -f "$work/report"
         if [ $kind = hard ]; then ln "$work/ans42.txt" "$work/report"; else ln -s ans42.txt "$work/report"; fi
-        (cd "$work" && wine "$bindir/winrun.exe" cmdline >stdout)
+        (cd "$work" && wine "$tooldir/winrun.exe" cmdline >stdout)
         rc=$?
         kept=no
         [ "$(cat "$work/ans42.txt")" = 42 ] && kept=yes
