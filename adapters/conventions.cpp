@@ -1,8 +1,8 @@
-#include "conventions.h"
+#include "adapters/conventions.h"
 
 #include <algorithm>
 
-#include "encoding.h"
+#include "adapters/encoding.h"
 
 namespace adapters {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
-#include "platform.h"
-#include "windows_calls.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
+#include "platform/windows_calls.h"
 
 namespace platform {
 namespace windows {

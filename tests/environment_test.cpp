@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Each convention's arguments and formatting, byte for byte.
-#include "conventions.h"
+#include "adapters/conventions.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "encoding.h"
+#include "adapters/encoding.h"
+#include "platform/cp1251.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "judge_call.h"
+#include "adapters/tests/judge_call.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

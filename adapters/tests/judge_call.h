@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 namespace judgecall {
 

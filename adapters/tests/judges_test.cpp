@@ -11,10 +11,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "conventions.h"
-#include "cp1251.h"
-#include "encoding.h"
-#include "judge_call.h"
+#include "adapters/conventions.h"
+#include "adapters/encoding.h"
+#include "adapters/tests/judge_call.h"
+#include "platform/cp1251.h"
 
 namespace {
 

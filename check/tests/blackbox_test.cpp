@@ -1,5 +1,5 @@
 // The built program run as a process, as the judge runs it.
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "expected.h"
+#include "check/testing/expected.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

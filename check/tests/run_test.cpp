@@ -1,12 +1,13 @@
-#include "run.h"
+#include "check/run.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <type_traits>
 
-#include "expected.h"
-#include "memory_io.h"
+#include "check/judge.h"
+#include "check/testing/expected.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vector_kernels.h"
+#include "check/vector_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/reference.h"
-#include "equal_streams.h"
-#include "memory_io.h"
+#include "check/equal_streams.h"
+#include "check/testing/reference.h"
+#include "platform/testing/memory_io.h"
 
 namespace check::simd {
 void PrintTo(Path path, std::ostream* os) {

@@ -1,4 +1,4 @@
-#include "square_grid.h"
+#include "gridflip/square_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lane_shuffle.h"
+#include "gridflip/lane_shuffle.h"
 
 namespace {
 

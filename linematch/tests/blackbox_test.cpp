@@ -1,7 +1,7 @@
 // The built linematch run as a process: the verdict table case by case, in
 // the order its failures take precedence, and the faults only a real file
 // system can produce.
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-#include "expected.h"
+#include "linematch/testing/expected.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "first_line.h"
+#include "linematch/first_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "line_bytes.h"
-#include "memory_io.h"
+#include "linematch/line_bytes.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

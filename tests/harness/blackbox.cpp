@@ -1,4 +1,4 @@
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <fcntl.h>
 #include <signal.h>

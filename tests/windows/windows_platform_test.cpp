@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform.h"
-#include "windows_calls.h"
+#include "platform/platform.h"
+#include "platform/windows_calls.h"
 
 namespace {
 

@@ -1,0 +1,494 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/platform.h"
+#include "platform/posix_calls.h"
+
+namespace {
+
+std::vector<std::string> call(std::vector<std::string> (*f)(int, char**),
+                              std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return f(static_cast<int>(words.size()), argv.data());
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "platform-XXXXXX").string();
+        dir_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(dir_); }
+    std::string touch(const std::string& name) const {
+        std::ofstream(dir_ / name) << "x";
+        return (dir_ / name).string();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return path(name);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST(CommandArguments, DropsEmptyArgumentsAndTheProgramName) {
+    EXPECT_EQ(call(platform::commandArguments, {"prog", "10", "", "out", "", "ans"}),
+              (std::vector<std::string>{"10", "out", "ans"}));
+    EXPECT_TRUE(call(platform::commandArguments, {"prog"}).empty());
+}
+
+TEST(ExpandedArguments, ExpandsMatchingPatternsInSortedOrderAndKeepsTheRest) {
+    TempDir dir;
+    std::string b = dir.touch("b.txt"), a = dir.touch("a.txt");
+    EXPECT_EQ(call(platform::expandedArguments,
+                   {"prog", "", dir.path("*.txt"), dir.path("*.none"), dir.path("[ab].txt")}),
+              (std::vector<std::string>{"", a, b, dir.path("*.none"), a, b}));
+}
+
+TEST(SystemIo, RefusesDirectories) {
+    TempDir dir;
+    auto system = platform::systemIo(platform::Sharing::denyWrite, "prog");
+    platform::Io& io = *system;
+    std::string file = dir.touch("f");
+    EXPECT_TRUE(io.isFile(file));
+    EXPECT_FALSE(io.isFile(dir.path("")));
+    EXPECT_FALSE(io.isFile(dir.path("missing")));
+    EXPECT_EQ(io.openRead(dir.path("")), nullptr);
+
+    auto in = io.openRead(file);
+    ASSERT_NE(in, nullptr);
+    char buffer[4];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 1);
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 0);
+
+    EXPECT_EQ(io.create(dir.path("")), nullptr);
+}
+
+TEST(SystemIo, ReadErrorIsMinusOne) {
+    auto in = platform::systemIo(platform::Sharing::denyWrite, "prog")->openRead("/proc/self/mem");
+    ASSERT_NE(in, nullptr);
+    char buffer[16];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+}
+
+// The layer's own handling of what the system calls can do, each injected by
+// replacing an entry of the call table for one test.
+namespace {
+
+using platform::posix::SystemCalls;
+
+// Puts the real calls back after a test; `real` keeps them for the fakes.
+class FakeCalls {
+  public:
+    FakeCalls() { real = platform::posix::calls; }
+    ~FakeCalls() { platform::posix::calls = real; }
+    SystemCalls* operator->() { return &platform::posix::calls; }
+    static inline SystemCalls real;
+};
+
+int interruptions = 0;         // calls still to fail with EINTR
+std::size_t mostPerWrite = 0;  // the most one write() takes
+std::size_t roomLeft = 0;      // bytes before writes fail with EFBIG
+int writeCalls = 0;
+
+// write() under a file-size limit `roomLeft` bytes away: cut short at the
+// limit, then EFBIG.
+ssize_t writeUnderFileSizeLimit(int fd, const void* bytes, std::size_t size) {
+    if (roomLeft == 0) return errno = EFBIG, -1;
+    ssize_t n = FakeCalls::real.write(fd, bytes, std::min(size, roomLeft));
+    if (n > 0) roomLeft -= static_cast<std::size_t>(n);
+    return n;
+}
+
+std::unique_ptr<platform::Io> io() {
+    return platform::systemIo(platform::Sharing::denyWrite, "/usr/local/bin/gridflip");
+}
+
+TEST(SystemCalls, InterruptedCallsAreRetried) {
+    TempDir dir;
+    std::string file = dir.write("f", "abc");
+    FakeCalls fake;
+    fake->open = [](const char* path, int flags, mode_t mode) {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.open(path, flags, mode);
+    };
+    fake->read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.read(fd, buffer, size);
+    };
+    fake->write = [](int fd, const void* bytes, std::size_t size) -> ssize_t {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.write(fd, bytes, size);
+    };
+    auto system = io();
+
+    interruptions = 3;
+    auto in = system->openRead(file);
+    ASSERT_NE(in, nullptr);
+    interruptions = 2;
+    char buffer[8];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(interruptions, 0);
+
+    interruptions = 2;
+    auto out = system->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    interruptions = 2;
+    EXPECT_TRUE(out->write("10 - ok\r\n"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+}
+
+TEST(SystemCalls, ShortWritesAreContinued) {
+    TempDir dir;
+    FakeCalls fake;
+    fake->write = [](int fd, const void* bytes, std::size_t size) {
+        return FakeCalls::real.write(fd, bytes, std::min(size, mostPerWrite));
+    };
+    mostPerWrite = 3;
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->write("10 - a longer verdict\r\n"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(dir.read("report"), "10 - a longer verdict\r\n");
+}
+
+// A write that takes nothing and reports no error must not be retried for
+// ever: it is a failed write.
+TEST(SystemCalls, AWriteThatTakesNothingFails) {
+    TempDir dir;
+    FakeCalls fake;
+    fake->write = [](int, const void*, std::size_t) -> ssize_t { return ++writeCalls, 0; };
+    auto system = io();
+    auto out = system->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    writeCalls = 0;
+    EXPECT_FALSE(out->write("10 - ok\r\n"));
+    EXPECT_FALSE(system->writeStdout("usage\r\n"));
+    EXPECT_EQ(writeCalls, 2);
+    EXPECT_FALSE(out->close());
+}
+
+// The file-size limit cuts a verdict after a few bytes: what reached the file
+// is taken back, so no beginning of a line is left to be read as a verdict.
+TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
+    TempDir dir;
+    dir.write("report", "an old verdict\r\n");
+    FakeCalls fake;
+    fake->write = writeUnderFileSizeLimit;
+    roomLeft = 4;
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->write("10 - ok\r\n"));
+    roomLeft = 100;
+    EXPECT_FALSE(out->write("10 - ok\r\n"));  // nothing more after a failure
+    EXPECT_FALSE(out->close());
+    EXPECT_EQ(dir.read("report"), "");
+}
+
+// On standard output only the failed call's own bytes are taken back; what
+// was in the file before stays.
+TEST(SystemCalls, StandardOutputGivesBackOnlyItsOwnBytes) {
+    TempDir dir;
+    std::string file = dir.write("stdout", "judge's line\n");
+    std::fflush(stdout);
+    int saved = ::dup(STDOUT_FILENO);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    bool written;
+    {
+        FakeCalls fake;
+        fake->write = writeUnderFileSizeLimit;
+        roomLeft = 4;
+        ::dup2(fd, STDOUT_FILENO);
+        written = io()->writeStdout(" 5 - OK\r\n");
+        ::dup2(saved, STDOUT_FILENO);
+    }
+    ::close(fd);
+    ::close(saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.read("stdout"), "judge's line\n");
+}
+
+TEST(SystemCalls, ProgramNameFallsBackToArgvZero) {
+    FakeCalls fake;
+    EXPECT_EQ(io()->programName(), "platform_test");  // from /proc/self/exe
+    fake->readlink = [](const char*, char*, std::size_t) -> ssize_t { return errno = EACCES, -1; };
+    EXPECT_EQ(io()->programName(), "gridflip");
+    EXPECT_EQ(platform::systemIo(platform::Sharing::readWrite, "check")->programName(), "check");
+    EXPECT_EQ(platform::systemIo(platform::Sharing::readWrite, nullptr)->programName(), "");
+}
+
+// Only a regular file with no other name is emptied and written; anything a
+// contestant could plant under the name is refused and left as it was.
+TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
+    struct Planted {
+        const char* what;
+        void (*plant)(const TempDir&);
+    };
+    const Planted planted[] = {
+        {"symbolic link to a file",
+         [](const TempDir& d) {
+             std::filesystem::create_symlink(d.path("answer"), d.path("report"));
+         }},
+        {"symbolic link to nothing",
+         [](const TempDir& d) {
+             std::filesystem::create_symlink(d.path("none"), d.path("report"));
+         }},
+        {"hard link",
+         [](const TempDir& d) {
+             std::filesystem::create_hard_link(d.path("answer"), d.path("report"));
+         }},
+        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.path("report").c_str(), 0666), 0); }},
+        {"device",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.path("report")); }},
+    };
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.what);
+        TempDir dir;
+        dir.write("answer", "42 17");
+        p.plant(dir);
+        EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+        EXPECT_EQ(dir.read("answer"), "42 17");
+        EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
+    }
+
+    // A FIFO that someone reads: still refused, and nothing reaches the reader.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("report").c_str(), 0666), 0);
+    int reader = ::open(dir.path("report").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+}
+
+TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
+    TempDir dir;
+    dir.write("report", "a much longer old verdict\r\n");
+    struct stat before, after;
+    ASSERT_EQ(::stat(dir.path("report").c_str(), &before), 0);
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->write("10 - ok\r\n") && out->close());
+    ASSERT_EQ(::stat(dir.path("report").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+
+    if (::geteuid() != 0) {  // permission bits do not bind root
+        ::chmod(dir.path("report").c_str(), 0444);
+        EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+        EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+    }
+}
+
+// Opening never waits for a writer: a FIFO nobody writes is an empty file.
+TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("out").c_str(), 0666), 0);
+    auto in = io()->openRead(dir.path("out"));
+    ASSERT_NE(in, nullptr);
+    char buffer[4];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 0);
+}
+
+}  // namespace
+
+// The machine's refusals are no verdict on a file: the layer says so instead
+// of passing them off as a file that cannot be opened.
+TEST(SystemCalls, OpenRefusedByTheMachineIsAMachineFault) {
+    TempDir dir;
+    std::string file = dir.write("out", "1\n");
+    static int error;
+    FakeCalls fake;
+    fake->open = [](const char*, int, mode_t) { return errno = error, -1; };
+    auto system = io();
+    for (int e : {EMFILE, ENFILE, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(e));
+        error = e;
+        try {
+            system->openRead(file);
+            ADD_FAILURE() << "no MachineFault";
+        } catch (const platform::MachineFault& fault) {
+            EXPECT_EQ(fault.what(), "cannot open " + file + ": " + std::strerror(e));
+        }
+    }
+    for (int e : {ENOENT, EACCES, ELOOP, ENXIO, EISDIR}) {
+        SCOPED_TRACE(std::strerror(e));
+        error = e;
+        EXPECT_EQ(system->openRead(file), nullptr);
+    }
+}
+
+// A judge's pipe in non-blocking mode: "nothing yet" is waited for with
+// poll(), not taken for a read error.
+TEST(SystemCalls, StandardInputWithNoBytesYetIsWaitedFor) {
+    static int notYet;
+    static int polls;
+    FakeCalls fake;
+    fake->read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+        if (fd != STDIN_FILENO) return FakeCalls::real.read(fd, buffer, size);
+        if (notYet > 0) return --notYet, errno = EAGAIN, -1;
+        std::memcpy(buffer, "42\n", std::min<std::size_t>(size, 3));
+        return 3;
+    };
+    fake->poll = [](struct pollfd* fds, nfds_t count, int timeout) {
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(fds[0].fd, STDIN_FILENO);
+        EXPECT_EQ(fds[0].events, POLLIN);
+        EXPECT_EQ(timeout, -1);
+        ++polls;
+        fds[0].revents = POLLIN;
+        return 1;
+    };
+    io();  // the start-up a program goes through
+    auto in = platform::systemStreams().openStdin();
+    notYet = 2;
+    polls = 0;
+    char buffer[8];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "42\n");
+    EXPECT_EQ(polls, 2);
+
+    // A real read error stays one.
+    fake->read = [](int, void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
+    EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+}
+
+// A path the judge named for a result is followed wherever it points, but
+// never onto one of the test's own files, by any of its names.
+TEST(SystemIo, TargetsTheJudgeNamesGoAnywhereButTheTestsOwnFiles) {
+    using Refusal = platform::Target::Refusal;
+    struct Case {
+        const char* what;
+        std::string (*target)(const TempDir&);  // the path, planted as needed
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"a new file", [](const TempDir& d) { return d.path("result"); }, Refusal::none},
+        {"an old file, emptied",
+         [](const TempDir& d) { return d.write("result", "an older and longer verdict"); },
+         Refusal::none},
+        {"a symbolic link to a new file",
+         [](const TempDir& d) {
+             std::filesystem::create_symlink(d.path("elsewhere"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::none},
+        {"/dev/null", [](const TempDir&) { return std::string("/dev/null"); }, Refusal::none},
+        {"a folder", [](const TempDir& d) { return d.path(""); }, Refusal::cannotOpen},
+        {"a FIFO nobody reads",
+         [](const TempDir& d) {
+             EXPECT_EQ(::mkfifo(d.path("result").c_str(), 0666), 0);
+             return d.path("result");
+         },
+         Refusal::cannotOpen},
+        {"the answer", [](const TempDir& d) { return d.path("ans"); }, Refusal::ownFile},
+        {"the input", [](const TempDir& d) { return d.path("in"); }, Refusal::ownFile},
+        {"the output by another spelling", [](const TempDir& d) { return d.path("sub/../out"); },
+         Refusal::ownFile},
+        {"a hard link of the answer",
+         [](const TempDir& d) {
+             std::filesystem::create_hard_link(d.path("ans"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::ownFile},
+        {"a symbolic link to the answer",
+         [](const TempDir& d) {
+             std::filesystem::create_symlink(d.path("ans"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::ownFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::create_directory(dir.path("sub"));
+        platform::OwnFiles own{
+            {dir.write("in", "in"), dir.write("out", "out"), dir.write("ans", "ans")}};
+        std::string path = c.target(dir);
+        platform::Target target = io()->createTarget(path, platform::NamedBy::judge, own);
+        EXPECT_EQ(target.refusal, c.refusal);
+        EXPECT_EQ(target.file != nullptr, c.refusal == Refusal::none);
+        if (target.file) {
+            EXPECT_TRUE(target.file->write("verdict") && target.file->close());
+        }
+        EXPECT_EQ(dir.read("in") + dir.read("out") + dir.read("ans"), "inoutans");
+        if (c.refusal == Refusal::none && path != "/dev/null") {
+            bool linked = std::filesystem::is_symlink(dir.path("result"));
+            EXPECT_EQ(dir.read(linked ? "elsewhere" : "result"), "verdict");
+        }
+    }
+}
+
+// A FIFO the judge reads gets the bytes; standard input counts as one of the
+// test's files when the output is read from it.
+TEST(SystemIo, TargetsReachAReaderAndSpareStandardInput) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("result").c_str(), 0666), 0);
+    int reader = ::open(dir.path("result").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    platform::Target target = io()->createTarget(dir.path("result"), platform::NamedBy::judge, {});
+    ASSERT_NE(target.file, nullptr);
+    EXPECT_TRUE(target.file->write("ok") && target.file->close());
+    char bytes[4];
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 2);
+    ::close(reader);
+
+    std::string out = dir.write("out", "1 2\n");
+    int saved = ::dup(STDIN_FILENO);
+    int fd = ::open(out.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDIN_FILENO);
+    platform::Target refused = io()->createTarget(out, platform::NamedBy::judge, {{}, true});
+    platform::Target other =
+        io()->createTarget(dir.path("other"), platform::NamedBy::judge, {{}, true});
+    ::dup2(saved, STDIN_FILENO);
+    ::close(fd);
+    ::close(saved);
+    EXPECT_EQ(refused.refusal, platform::Target::Refusal::ownFile);
+    EXPECT_EQ(other.refusal, platform::Target::Refusal::none);
+    EXPECT_EQ(dir.read("out"), "1 2\n");
+}
+
+// A name the program chose in the judge's folder keeps create()'s refusal of
+// links and special files, and the same refusal of the test's own files.
+TEST(SystemIo, TargetsTheProgramNamesRefuseLinksAndTheTestsOwnFiles) {
+    TempDir dir;
+    std::string ans = dir.write("ans", "42 17");
+    std::filesystem::create_symlink(dir.path("elsewhere"), dir.path("judgemessage.txt"));
+    platform::OwnFiles own{{ans}};
+    auto system = io();
+    EXPECT_EQ(
+        system->createTarget(dir.path("judgemessage.txt"), platform::NamedBy::program, own).refusal,
+        platform::Target::Refusal::cannotOpen);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("elsewhere")));
+    EXPECT_EQ(system->createTarget(ans, platform::NamedBy::program, own).refusal,
+              platform::Target::Refusal::ownFile);
+    EXPECT_EQ(dir.read("ans"), "42 17");
+    platform::Target fresh =
+        system->createTarget(dir.path("new.txt"), platform::NamedBy::program, own);
+    ASSERT_NE(fresh.file, nullptr);
+    EXPECT_TRUE(fresh.file->write("OK\n") && fresh.file->close());
+    EXPECT_EQ(dir.read("new.txt"), "OK\n");
+}
