@@ -9,14 +9,14 @@
 namespace platform::windows {
 
 struct SystemCalls {
-    HANDLE (*createFile)
+    HANDLE(*createFile)
     (const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
      DWORD flags);  // CreateFileW, no security attributes or template
     BOOL (*readFile)(HANDLE h, void* buffer, DWORD size, DWORD* got);
     BOOL (*writeFile)(HANDLE h, const void* bytes, DWORD size, DWORD* done);
     BOOL (*getFileInformationByHandle)(HANDLE h, BY_HANDLE_FILE_INFORMATION* info);
     DWORD (*getFileType)(HANDLE h);
-    BOOL (*setFilePointerEx)
+    BOOL(*setFilePointerEx)
     (HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method);
     BOOL (*setEndOfFile)(HANDLE h);
     BOOL (*closeHandle)(HANDLE h);
