@@ -93,16 +93,7 @@ Seen start(const blackbox::Sandbox& box, const std::string& program, const Start
             ADD_FAILURE() << "the late writer could not write";
         ::close(late[1]);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(-pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            throw std::runtime_error(program + " timed out");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const int status = blackbox::waitFor(pid, 60);
     Seen seen;
     seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     seen.out = box.read(".stdout");

@@ -117,6 +117,20 @@ const std::vector<Plant> kPlants = {
      [](const Sandbox& box, const std::string&, const std::string& name) { box.mkfifo(name); }},
 };
 
+int waitFor(pid_t pid, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            throw std::runtime_error("program timed out");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return status;
+}
+
 Result run(const Sandbox& box, const std::vector<std::string>& args, const Options& options) {
     std::vector<std::string> words = launcherWords;
     words.push_back(programPath);

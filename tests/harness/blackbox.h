@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -60,6 +61,11 @@ struct Options {
     std::optional<rlim_t> addressSpace;  // RLIMIT_AS, in bytes
     int timeoutSeconds = 60;             // then the run throws: a hang fails the case
 };
+
+// Waits for the process `pid`, the leader of its own process group, and
+// returns its wait status; after `seconds` kills the group and throws, so
+// that a program that hangs fails its case, not the whole run.
+int waitFor(pid_t pid, int seconds);
 
 // Runs the configured program with `args` in `box`'s directory.
 Result run(const Sandbox& box, const std::vector<std::string>& args, const Options& options = {});
