@@ -49,7 +49,7 @@ bool isSeparator(char c) {
 }
 
 Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
-    if (args.size() < 3) return usage(program, "input answer feedback_dir [values] < output");
+    if (args.size() < 3) return usage(program, "input answer feedback_dir [flags...] < output");
     Call call = valid(args[0], judgement::standardInput, args[1]);
     call.feedbackDir = args[2];
     // A package carried over from the four-argument judge keeps its answers.

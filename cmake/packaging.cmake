@@ -178,7 +178,7 @@ install(FILES ${tables} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # CPack. Every package name carries the version and the platform.
 set(CPACK_PACKAGE_NAME ${CHECKERS_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Contest checkers maintainers")
+set(CPACK_PACKAGE_VENDOR "the contest-checkers authors")
 set(CPACK_PACKAGE_CONTACT ${CHECKERS_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "checker programs for a programming-contest judge")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -2,27 +2,19 @@
 // contestant: standard streams closed at the start, a non-blocking standard
 // input, result files that name the test's own files or devices, too few file
 // descriptors. Every program, run as a process from the --bin=DIR folder.
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/harness/blackbox.h"
 
 namespace {
-
-std::string bin;
 
 std::string example(const std::string& path) {
     std::ifstream in(std::string(CHECKERS_EXAMPLES) + "/" + path, std::ios::binary);
@@ -30,77 +22,26 @@ std::string example(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// How the judge starts the program.
+// How the judge starts the program: a name in the --bin folder, arguments,
+// and what it hands over.
 struct Start {
     std::vector<std::string> args;
-    std::vector<int> closed = {};  // standard descriptors closed before the start
-    std::string stdinName = {};    // a file in the box; empty: /dev/null
-    // Standard input a non-blocking pipe that these bytes reach late.
-    std::optional<std::string> late = {};
+    std::vector<int> closed = {};          // standard descriptors closed before the start
+    std::string stdinName = {};            // a file in the box; empty: /dev/null
+    std::optional<std::string> late = {};  // standard input a non-blocking pipe reached late
     std::optional<rlim_t> openFiles = {};  // RLIMIT_NOFILE
 };
 
-struct Seen {
-    int status = -1;  // -1: killed by a signal
-    std::string out, err;
-};
+using Seen = blackbox::Result;
 
 Seen start(const blackbox::Sandbox& box, const std::string& program, const Start& how) {
-    std::vector<std::string> words = {bin + "/" + program};
-    words.insert(words.end(), how.args.begin(), how.args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string outPath = box.path(".stdout"), errPath = box.path(".stderr");
-    box.write(".stdout", "");
-    box.write(".stderr", "");
-    int late[2] = {-1, -1};
-    if (how.late) {
-        if (::pipe(late) != 0) throw std::runtime_error("pipe failed");
-        ::fcntl(late[0], F_SETFL, O_NONBLOCK);  // the judge's choice, shared with the child
-    }
-
-    pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_DFL);  // as a judge starts it
-        if (::chdir(box.dir().c_str()) != 0) _exit(127);
-        int in = how.late
-                     ? late[0]
-                     : ::open(how.stdinName.empty() ? "/dev/null" : box.path(how.stdinName).c_str(),
-                              O_RDONLY);
-        int out = ::open(outPath.c_str(), O_WRONLY);
-        int err = ::open(errPath.c_str(), O_WRONLY);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (int fd = 3; fd < 64; ++fd) ::close(fd);
-        for (int fd : how.closed) ::close(fd);
-        if (how.openFiles) {
-            struct rlimit r = {*how.openFiles, *how.openFiles};
-            if (::setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(127);
-        }
-        ::execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (how.late) {
-        ::close(late[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (::write(late[1], how.late->data(), how.late->size()) !=
-            static_cast<ssize_t>(how.late->size()))
-            ADD_FAILURE() << "the late writer could not write";
-        ::close(late[1]);
-    }
-    const int status = blackbox::waitFor(pid, 60);
-    Seen seen;
-    seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    seen.out = box.read(".stdout");
-    seen.err = box.read(".stderr");
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return seen;
+    return blackbox::run(box, how.args,
+                         {.program = program,
+                          .stdinName = how.stdinName,
+                          .openFiles = how.openFiles,
+                          .closed = how.closed,
+                          .lateStdin = how.late,
+                          .timeoutSeconds = 60});
 }
 
 // One accepted test of a program.
@@ -401,17 +342,3 @@ TEST(AllForms, TooFewFileDescriptors) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // A late writer whose reader gave up early gets EPIPE and says so.
-    ::signal(SIGPIPE, SIG_IGN);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--bin=", 0) == 0)
-            bin = std::filesystem::absolute(std::string(argv[i]).substr(6)).string();
-    if (bin.empty()) {
-        std::fprintf(stderr, "usage: environment_test --bin=DIR\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
-}

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
+#include "tests/harness/sandbox.h"
 
 namespace {
 
@@ -23,30 +24,7 @@ std::vector<std::string> call(std::vector<std::string> (*f)(int, char**),
     return f(static_cast<int>(words.size()), argv.data());
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "platform-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(dir_); }
-    std::string touch(const std::string& name) const {
-        std::ofstream(dir_ / name) << "x";
-        return (dir_ / name).string();
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return path(name);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-  private:
-    std::filesystem::path dir_;
-};
+using blackbox::Sandbox;
 
 }  // namespace
 
@@ -57,18 +35,18 @@ TEST(CommandArguments, DropsEmptyArgumentsAndTheProgramName) {
 }
 
 TEST(ExpandedArguments, ExpandsMatchingPatternsInSortedOrderAndKeepsTheRest) {
-    TempDir dir;
-    std::string b = dir.touch("b.txt"), a = dir.touch("a.txt");
+    Sandbox dir;
+    std::string b = dir.write("b.txt", "x"), a = dir.write("a.txt", "x");
     EXPECT_EQ(call(platform::expandedArguments,
                    {"prog", "", dir.path("*.txt"), dir.path("*.none"), dir.path("[ab].txt")}),
               (std::vector<std::string>{"", a, b, dir.path("*.none"), a, b}));
 }
 
 TEST(SystemIo, RefusesDirectories) {
-    TempDir dir;
+    Sandbox dir;
     auto system = platform::systemIo(platform::Sharing::denyWrite, "prog");
     platform::Io& io = *system;
-    std::string file = dir.touch("f");
+    std::string file = dir.write("f", "x");
     EXPECT_TRUE(io.isFile(file));
     EXPECT_FALSE(io.isFile(dir.path("")));
     EXPECT_FALSE(io.isFile(dir.path("missing")));
@@ -124,7 +102,7 @@ std::unique_ptr<platform::Io> io() {
 }
 
 TEST(SystemCalls, InterruptedCallsAreRetried) {
-    TempDir dir;
+    Sandbox dir;
     std::string file = dir.write("f", "abc");
     FakeCalls fake;
     fake->open = [](const char* path, int flags, mode_t mode) {
@@ -159,7 +137,7 @@ TEST(SystemCalls, InterruptedCallsAreRetried) {
 }
 
 TEST(SystemCalls, ShortWritesAreContinued) {
-    TempDir dir;
+    Sandbox dir;
     FakeCalls fake;
     fake->write = [](int fd, const void* bytes, std::size_t size) {
         return FakeCalls::real.write(fd, bytes, std::min(size, mostPerWrite));
@@ -175,7 +153,7 @@ TEST(SystemCalls, ShortWritesAreContinued) {
 // A write that takes nothing and reports no error must not be retried for
 // ever: it is a failed write.
 TEST(SystemCalls, AWriteThatTakesNothingFails) {
-    TempDir dir;
+    Sandbox dir;
     FakeCalls fake;
     fake->write = [](int, const void*, std::size_t) -> ssize_t { return ++writeCalls, 0; };
     auto system = io();
@@ -191,7 +169,7 @@ TEST(SystemCalls, AWriteThatTakesNothingFails) {
 // The file-size limit cuts a verdict after a few bytes: what reached the file
 // is taken back, so no beginning of a line is left to be read as a verdict.
 TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
-    TempDir dir;
+    Sandbox dir;
     dir.write("report", "an old verdict\r\n");
     FakeCalls fake;
     fake->write = writeUnderFileSizeLimit;
@@ -208,7 +186,7 @@ TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
 // On standard output only the failed call's own bytes are taken back; what
 // was in the file before stays.
 TEST(SystemCalls, StandardOutputGivesBackOnlyItsOwnBytes) {
-    TempDir dir;
+    Sandbox dir;
     std::string file = dir.write("stdout", "judge's line\n");
     std::fflush(stdout);
     int saved = ::dup(STDOUT_FILENO);
@@ -241,39 +219,27 @@ TEST(SystemCalls, ProgramNameFallsBackToArgvZero) {
 // Only a regular file with no other name is emptied and written; anything a
 // contestant could plant under the name is refused and left as it was.
 TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
-    struct Planted {
-        const char* what;
-        void (*plant)(const TempDir&);
-    };
-    const Planted planted[] = {
-        {"symbolic link to a file",
-         [](const TempDir& d) {
-             std::filesystem::create_symlink(d.path("answer"), d.path("report"));
-         }},
-        {"symbolic link to nothing",
-         [](const TempDir& d) {
-             std::filesystem::create_symlink(d.path("none"), d.path("report"));
-         }},
-        {"hard link",
-         [](const TempDir& d) {
-             std::filesystem::create_hard_link(d.path("answer"), d.path("report"));
-         }},
-        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.path("report").c_str(), 0666), 0); }},
-        {"device",
-         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.path("report")); }},
-    };
-    for (const Planted& p : planted) {
+    // The harness's plants, and two more only a direct call can meet: a link
+    // to no file and one to a device.
+    std::vector<blackbox::Plant> plants = blackbox::kPlants;
+    plants.push_back({"symbolic link to nothing",
+                      [](const Sandbox& box, const std::string&, const std::string& name) {
+                          box.symlink(box.path("none"), name);
+                      }});
+    plants.push_back({"device", [](const Sandbox& box, const std::string&,
+                                   const std::string& name) { box.symlink("/dev/null", name); }});
+    for (const blackbox::Plant& p : plants) {
         SCOPED_TRACE(p.what);
-        TempDir dir;
+        Sandbox dir;
         dir.write("answer", "42 17");
-        p.plant(dir);
+        p.plant(dir, "answer", "report");
         EXPECT_EQ(io()->create(dir.path("report")), nullptr);
         EXPECT_EQ(dir.read("answer"), "42 17");
         EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
     }
 
     // A FIFO that someone reads: still refused, and nothing reaches the reader.
-    TempDir dir;
+    Sandbox dir;
     ASSERT_EQ(::mkfifo(dir.path("report").c_str(), 0666), 0);
     int reader = ::open(dir.path("report").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -284,7 +250,7 @@ TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
 }
 
 TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
-    TempDir dir;
+    Sandbox dir;
     dir.write("report", "a much longer old verdict\r\n");
     struct stat before, after;
     ASSERT_EQ(::stat(dir.path("report").c_str(), &before), 0);
@@ -304,7 +270,7 @@ TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
 
 // Opening never waits for a writer: a FIFO nobody writes is an empty file.
 TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
-    TempDir dir;
+    Sandbox dir;
     ASSERT_EQ(::mkfifo(dir.path("out").c_str(), 0666), 0);
     auto in = io()->openRead(dir.path("out"));
     ASSERT_NE(in, nullptr);
@@ -317,7 +283,7 @@ TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
 // The machine's refusals are no verdict on a file: the layer says so instead
 // of passing them off as a file that cannot be opened.
 TEST(SystemCalls, OpenRefusedByTheMachineIsAMachineFault) {
-    TempDir dir;
+    Sandbox dir;
     std::string file = dir.write("out", "1\n");
     static int error;
     FakeCalls fake;
@@ -381,40 +347,40 @@ TEST(SystemIo, TargetsTheJudgeNamesGoAnywhereButTheTestsOwnFiles) {
     using Refusal = platform::Target::Refusal;
     struct Case {
         const char* what;
-        std::string (*target)(const TempDir&);  // the path, planted as needed
+        std::string (*target)(const Sandbox&);  // the path, planted as needed
         Refusal refusal;
     };
     const Case cases[] = {
-        {"a new file", [](const TempDir& d) { return d.path("result"); }, Refusal::none},
+        {"a new file", [](const Sandbox& d) { return d.path("result"); }, Refusal::none},
         {"an old file, emptied",
-         [](const TempDir& d) { return d.write("result", "an older and longer verdict"); },
+         [](const Sandbox& d) { return d.write("result", "an older and longer verdict"); },
          Refusal::none},
         {"a symbolic link to a new file",
-         [](const TempDir& d) {
+         [](const Sandbox& d) {
              std::filesystem::create_symlink(d.path("elsewhere"), d.path("result"));
              return d.path("result");
          },
          Refusal::none},
-        {"/dev/null", [](const TempDir&) { return std::string("/dev/null"); }, Refusal::none},
-        {"a folder", [](const TempDir& d) { return d.path(""); }, Refusal::cannotOpen},
+        {"/dev/null", [](const Sandbox&) { return std::string("/dev/null"); }, Refusal::none},
+        {"a folder", [](const Sandbox& d) { return d.path(""); }, Refusal::cannotOpen},
         {"a FIFO nobody reads",
-         [](const TempDir& d) {
+         [](const Sandbox& d) {
              EXPECT_EQ(::mkfifo(d.path("result").c_str(), 0666), 0);
              return d.path("result");
          },
          Refusal::cannotOpen},
-        {"the answer", [](const TempDir& d) { return d.path("ans"); }, Refusal::ownFile},
-        {"the input", [](const TempDir& d) { return d.path("in"); }, Refusal::ownFile},
-        {"the output by another spelling", [](const TempDir& d) { return d.path("sub/../out"); },
+        {"the answer", [](const Sandbox& d) { return d.path("ans"); }, Refusal::ownFile},
+        {"the input", [](const Sandbox& d) { return d.path("in"); }, Refusal::ownFile},
+        {"the output by another spelling", [](const Sandbox& d) { return d.path("sub/../out"); },
          Refusal::ownFile},
         {"a hard link of the answer",
-         [](const TempDir& d) {
+         [](const Sandbox& d) {
              std::filesystem::create_hard_link(d.path("ans"), d.path("result"));
              return d.path("result");
          },
          Refusal::ownFile},
         {"a symbolic link to the answer",
-         [](const TempDir& d) {
+         [](const Sandbox& d) {
              std::filesystem::create_symlink(d.path("ans"), d.path("result"));
              return d.path("result");
          },
@@ -422,7 +388,7 @@ TEST(SystemIo, TargetsTheJudgeNamesGoAnywhereButTheTestsOwnFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        Sandbox dir;
         std::filesystem::create_directory(dir.path("sub"));
         platform::OwnFiles own{
             {dir.write("in", "in"), dir.write("out", "out"), dir.write("ans", "ans")}};
@@ -444,7 +410,7 @@ TEST(SystemIo, TargetsTheJudgeNamesGoAnywhereButTheTestsOwnFiles) {
 // A FIFO the judge reads gets the bytes; standard input counts as one of the
 // test's files when the output is read from it.
 TEST(SystemIo, TargetsReachAReaderAndSpareStandardInput) {
-    TempDir dir;
+    Sandbox dir;
     ASSERT_EQ(::mkfifo(dir.path("result").c_str(), 0666), 0);
     int reader = ::open(dir.path("result").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -474,7 +440,7 @@ TEST(SystemIo, TargetsReachAReaderAndSpareStandardInput) {
 // A name the program chose in the judge's folder keeps create()'s refusal of
 // links and special files, and the same refusal of the test's own files.
 TEST(SystemIo, TargetsTheProgramNamesRefuseLinksAndTheTestsOwnFiles) {
-    TempDir dir;
+    Sandbox dir;
     std::string ans = dir.write("ans", "42 17");
     std::filesystem::create_symlink(dir.path("elsewhere"), dir.path("judgemessage.txt"));
     platform::OwnFiles own{{ans}};
