@@ -27,7 +27,8 @@ judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize
 
 IntScanner::IntScanner(platform::InputFile& file, bool ctrlZEnds, std::size_t blockSize,
                        bool positions)
-    : trail_(file, trailOptions(ctrlZEnds, blockSize, positions)),
+    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
+             trailOptions(ctrlZEnds, blockSize, positions)),
       begin_(stop_),
       pos_(stop_),
       end_(stop_) {}

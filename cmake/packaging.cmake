@@ -44,6 +44,11 @@ function(checkers_install_program target)
   cmake_parse_arguments(P "" "FORM_OF;CONVENTION" "" ${ARGN})
   target_link_libraries(${target} PRIVATE checkers_version_ident)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CHECKERS_BIN_DIR})
+  if(WIN32)
+    checkers_version_resource(${target})
+    # No link time in the PE header, so a rebuild gives the same bytes.
+    target_link_options(${target} PRIVATE LINKER:--no-insert-timestamp)
+  endif()
   set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   # The one place a program's link mode is chosen. A checker is started once
   # per test, so start-up time counts: link it whole.
@@ -128,16 +133,27 @@ function(checkers_form_page program convention page source_var)
   set(${source_var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The README, and the document on calling the checkers with the verdict
-# tables; on Windows both as text files with CR LF.
+# The README, the document on calling the checkers with the verdict tables,
+# the news and the licence; on Windows as text files with CR LF. The licence
+# goes into the archives; the .deb has Debian's copyright file instead (see
+# package_contents.cmake).
 if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in ${CHECKERS_DOC_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/NEWS.md ${CHECKERS_DOC_DIR}/NEWS.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CHECKERS_DOC_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   set(tables ${CHECKERS_DOC_DIR}/verdicts.txt)
-  install(FILES ${CHECKERS_DOC_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(tables_dest ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CHECKERS_DOC_DIR}/README.txt ${CHECKERS_DOC_DIR}/NEWS.txt ${CHECKERS_DOC_DIR}/LICENSE.txt
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
-  set(tables ${CHECKERS_DOC_DIR}/verdicts.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # In docs/, as in the source tree, so that the README's links hold.
+  set(tables ${CHECKERS_DOC_DIR}/docs/verdicts.md)
+  set(tables_dest ${CMAKE_INSTALL_DOCDIR}/docs)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/judges.md ${PROJECT_SOURCE_DIR}/docs/diagnosis.md
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CHECKERS_DOC_DIR}/changelog.Debian @ONLY)
   set(debian_docs ${PROJECT_SOURCE_DIR}/packaging/copyright)
   if(CHECKERS_GZIP)
@@ -162,12 +178,12 @@ add_custom_command(OUTPUT ${tables}
                    DEPENDS ${CHECKERS_VERDICTS} ${PROJECT_SOURCE_DIR}/cmake/verdict_tables.cmake
                    COMMENT "verdict tables from docs/verdicts.md")
 add_custom_target(checkers_docs ALL DEPENDS ${tables} ${debian_docs})
-install(FILES ${tables} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tables} DESTINATION ${tables_dest})
 
 # CPack. Every package name carries the version and the platform.
 set(CPACK_PACKAGE_NAME ${CHECKERS_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Contest checkers maintainers")
+set(CPACK_PACKAGE_VENDOR "the contest-checkers authors")
 set(CPACK_PACKAGE_CONTACT ${CHECKERS_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "checker programs for a programming-contest judge")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -176,7 +192,10 @@ solution: gridflip replays the row and column moves of the square-grid
 problem, linematch compares the first line of the output with the answer's,
 check compares output and answer as sequences of integers. Each takes the
 maximum score, input, output and answer files and writes one verdict line
-(Ukrainian, Windows-1251). The programs are static and need no libraries.")
+(Ukrainian, Windows-1251). Each also comes in four judge forms, drop-in
+checkers for Kattis problem packages and DOMjudge (PROGRAM-kattis), CMS
+(PROGRAM-cms), testlib judges (PROGRAM-testlib) and ejudge (PROGRAM-ejudge).
+The programs are static and need no libraries.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -192,6 +211,19 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Per generator, in the cpack process: the time stamp every package carries
+# and what each package leaves out (package_contents.cmake).
+if(NOT DEFINED CHECKERS_SOURCE_DATE_EPOCH)
+  set(CHECKERS_SOURCE_DATE_EPOCH "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE CHECKERS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/CPackOptions.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackOptions.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_contents.cmake)
 include(CPack)
 
 # The Windows .zip from the same configure: a mingw-w64 build of this tree as

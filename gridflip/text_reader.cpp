@@ -12,7 +12,9 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
     }
     judgement::FileTrail::Options options;
     options.positions = positions;
-    trail_.emplace(*file_, options);
+    trail_.emplace(
+        [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
+        options);
     noMoreBlocks_ = false;
 }
 

@@ -51,7 +51,7 @@ BlockCount countBlock(const char* bytes, std::size_t size) {
 }
 #endif
 
-FileTrail::FileTrail(platform::InputFile& file, Options options) : file_(file), options_(options) {}
+FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
@@ -93,7 +93,7 @@ std::span<char> FileTrail::fill() {
     }
     // Gathers the whole block: a pipe hands it over in pieces.
     while (got < options_.blockSize) {
-        const std::ptrdiff_t n = file_.read(data + got, options_.blockSize - got);
+        const std::ptrdiff_t n = read_(data + got, options_.blockSize - got);
         if (n <= 0) {
             failed_ = n < 0;
             done_ = true;
@@ -156,7 +156,7 @@ int FileTrail::byteAt(std::uint64_t offset) {
     if (now.size < options_.blockSize || done_ || pending_) return kNone;
     if (!after_) {
         char c;
-        const std::ptrdiff_t got = file_.read(&c, 1);
+        const std::ptrdiff_t got = read_(&c, 1);
         if (got < 0) return kUnknown;
         if (got == 0 || (options_.ctrlZEnds && c == 0x1A)) {
             done_ = true;

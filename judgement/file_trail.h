@@ -10,12 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace judgement {
 
@@ -73,7 +72,11 @@ class FileTrail {
         std::size_t padding = 0;  // writable bytes after each block's data
     };
 
-    FileTrail(platform::InputFile& file, Options options);
+    // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
+    // the file, -1 on a read error (the shape of platform::InputFile::read).
+    using Read = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+    FileTrail(Read read, Options options);
 
     // Reads the next block whole (or as far as the file goes) and returns
     // its bytes before any end mark, with `padding` writable bytes after
@@ -123,7 +126,7 @@ class FileTrail {
     int byteAt(std::uint64_t offset);
     std::uint64_t lineOf(std::uint64_t offset) const;
 
-    platform::InputFile& file_;
+    Read read_;
     Options options_;
     Block blocks_[2];
     int current_ = 0;

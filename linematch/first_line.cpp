@@ -17,7 +17,8 @@ judgement::FileTrail::Options trailOptions(bool positions) {
 }  // namespace
 
 FirstLineReader::FirstLineReader(platform::InputFile& file, bool positions)
-    : trail_(file, trailOptions(positions)),
+    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
+             trailOptions(positions)),
       positions_(positions),
       kernels_(line_bytes::kernels(line_bytes::pathChoice.active())) {
     if (positions) scratch_ = std::make_unique_for_overwrite<char[]>(kBlockSize);

@@ -79,6 +79,10 @@ class PiecedIo final : public platform::Io {
     std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
         return base_.create(path);
     }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return base_.createTarget(path, namedBy, own);
+    }
     bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
     std::string programName() override { return base_.programName(); }
     std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }

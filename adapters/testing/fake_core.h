@@ -95,7 +95,9 @@ class MemoryStreams final : public adapters::Streams {
     std::string in, err;
     bool failStdin = false;
     std::size_t chunk = 1 << 16;  // the most one read() returns: a pipe's pieces
+    bool closedAtStart = false;   // as the judge may hand it over
     std::unique_ptr<platform::InputFile> openStdin() override {
+        if (closedAtStart) throw platform::MachineFault("standard input was closed");
         if (failStdin) return nullptr;
         stdinIo_.chunk = chunk;
         stdinIo_.files["stdin"] = in;

@@ -13,8 +13,8 @@
 
 #include "adapters/conventions.h"
 #include "adapters/encoding.h"
-#include "adapters/tests/judge_call.h"
 #include "platform/cp1251.h"
+#include "tests/harness/blackbox.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ std::vector<Fixture> fixtures() {
 
 // Lays out the test's files; the output's name is "output.txt" and, when it
 // is absent, "output.txt" is a folder, which cannot be read as a stream.
-void layOut(const judgecall::Scratch& scratch, const Fixture& f) {
+void layOut(const blackbox::Sandbox& scratch, const Fixture& f) {
     scratch.write("input.txt", f.input);
     if (f.output)
         scratch.write("output.txt", *f.output);
@@ -124,11 +124,12 @@ std::size_t lines(const std::string& text) {
 TEST(Kattis, ExitCodeAndJudgeMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
         scratch.mkdir("feedback");
-        judgecall::Outcome o = judgecall::run(
-            scratch, f.program + "-kattis", {"input.txt", "answer.txt", "feedback/"}, "output.txt");
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "feedback/"},
+                          {.program = f.program + "-kattis", .stdinName = "output.txt"});
         EXPECT_EQ(o.status, f.kind == Kind::accepted ? 42 : f.kind == Kind::judgeError ? 1 : 43);
         EXPECT_EQ(o.out, "");
         // The jury's channel only: nothing for the team.
@@ -205,14 +206,14 @@ TEST(Kattis, GridflipWithValuesReadsTheFourArgumentAnswers) {
         ASSERT_NE(dash, std::string::npos);
         const bool passed = expected.compare(0, 2, " 0") != 0;
         const std::string message = expected.substr(dash + 3, expected.size() - dash - 5);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         scratch.write("input.txt", example(name + "/input.txt"));
         scratch.write("output.txt", example(name + "/output.txt"));
         scratch.write("answer.txt", example(name + "/answer.txt"));
         scratch.mkdir("feedback");
-        judgecall::Outcome o =
-            judgecall::run(scratch, "gridflip-kattis",
-                           {"input.txt", "answer.txt", "feedback/", "values"}, "output.txt");
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "feedback/", "values"},
+                          {.program = "gridflip-kattis", .stdinName = "output.txt"});
         EXPECT_EQ(o.status, passed ? 42 : 43);
         EXPECT_EQ(firstLine(scratch.read("feedback/judgemessage.txt")),
                   adapters::utf8FromCp1251(message));
@@ -223,10 +224,10 @@ TEST(Kattis, GridflipWithValuesReadsTheFourArgumentAnswers) {
 TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o =
-            judgecall::run(scratch, f.program + "-cms", {"input.txt", "answer.txt", "output.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "answer.txt", "output.txt"},
+                                           {.program = f.program + "-cms"});
         EXPECT_EQ(o.status, f.kind == Kind::judgeError ? 1 : 0);
         EXPECT_EQ(o.out, f.kind == Kind::judgeError ? ""
                          : f.kind == Kind::accepted ? "1.0\n"
@@ -247,7 +248,7 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
 // The .exe files run under a launcher; testlib's text-mode line end there is
 // CR LF.
 bool windowsBuild() {
-    return judgecall::launched();
+    return blackbox::launched();
 }
 std::string lineEnd() {
     return windowsBuild() ? "\r\n" : "\n";
@@ -267,10 +268,10 @@ TEST(Testlib, MessageOnStandardErrorWithoutAResultFile) {
     const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-testlib",
-                                              {"input.txt", "output.txt", "answer.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt"},
+                                           {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         std::string head = prefix[static_cast<int>(f.kind)] + f.message;
@@ -283,10 +284,11 @@ TEST(Testlib, MessageOnStandardErrorWithoutAResultFile) {
 TEST(Testlib, MessageInTheResultFile) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-testlib",
-                                              {"input.txt", "output.txt", "answer.txt", "res.txt"});
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt", "res.txt"},
+                          {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
@@ -303,11 +305,11 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
     const char* outcome[] = {"accepted", "wrong-answer", "presentation-error", "fail"};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o =
-            judgecall::run(scratch, f.program + "-testlib",
-                           {"input.txt", "output.txt", "answer.txt", "res.xml", "-appes"});
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt", "res.xml", "-appes"},
+                          {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
@@ -326,11 +328,11 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
 }
 
 TEST(Testlib, ArgumentsOutsideTheConventionFail) {
-    judgecall::Scratch scratch;
+    blackbox::Sandbox scratch;
     for (std::vector<std::string> args : {std::vector<std::string>{"input.txt", "output.txt"},
                                           {"input.txt", "output.txt", "answer.txt", "r", "-x"},
                                           {"input.txt", "--testset", "t", "output.txt"}}) {
-        judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
+        blackbox::Result o = blackbox::run(scratch, args, {.program = "check-testlib"});
         EXPECT_EQ(o.status, 3);
         const std::string tail =
             " [--testset NAME] [--group NAME] input output answer [result_file [-appes]]" +
@@ -341,7 +343,7 @@ TEST(Testlib, ArgumentsOutsideTheConventionFail) {
         // The program as it was called; under a launcher the system may
         // spell the path its own way.
         if (!windowsBuild()) {
-            EXPECT_EQ(o.err, "FAIL usage: " + judgecall::binDir() + "/check-testlib" + tail);
+            EXPECT_EQ(o.err, "FAIL usage: " + blackbox::binDir() + "/check-testlib" + tail);
         }
     }
 }
@@ -358,9 +360,9 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
         if (f.program != "check") continue;
         for (const std::vector<std::string>& args : calls) {
             SCOPED_TRACE(f.name + ", " + args[0] + " " + args[1]);
-            judgecall::Scratch scratch;
+            blackbox::Sandbox scratch;
             layOut(scratch, f);
-            judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
+            blackbox::Result o = blackbox::run(scratch, args, {.program = "check-testlib"});
             EXPECT_EQ(o.status, testlibStatus(f.kind));
             const bool toFile = args.size() == 6;
             const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
@@ -377,10 +379,10 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
 TEST(Ejudge, ExitCodeAndMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-ejudge",
-                                              {"input.txt", "output.txt", "answer.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt"},
+                                           {.program = f.program + "-ejudge"});
         static constexpr int status[] = {0, 5, 4, 6};
         EXPECT_EQ(o.status, status[static_cast<int>(f.kind)]);
         // ejudge joins both streams into the checker comment it may show
@@ -398,8 +400,8 @@ TEST(Testlib, VersionAloneNamesTheFormAndTheVersion) {
         for (const std::string& convention : conventions) {
             const std::string name = program + ("-" + convention);
             SCOPED_TRACE(name);
-            judgecall::Scratch scratch;
-            judgecall::Outcome o = judgecall::run(scratch, name, {"--version"});
+            blackbox::Sandbox scratch;
+            blackbox::Result o = blackbox::run(scratch, {"--version"}, {.program = name});
             EXPECT_EQ(o.status, 0);
             EXPECT_EQ(o.out, name + " " + CHECKERS_VERSION + "\n");
             EXPECT_EQ(o.err, "");

@@ -9,6 +9,7 @@
 #include "check/equal_streams.h"
 #include "check/testing/reference.h"
 #include "platform/testing/memory_io.h"
+#include "tests/harness/test_name.h"
 
 namespace check::simd {
 void PrintTo(Path path, std::ostream* os) {
@@ -212,10 +213,7 @@ TEST_P(Kernels, EqualStreamsGiveTheReferenceVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(check::simd::kPaths),
                          [](const auto& info) {
-                             std::string name;
-                             for (char c : std::string(check::simd::name(info.param)))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
+                             return blackbox::testName(check::simd::name(info.param));
                          });
 
 }  // namespace
