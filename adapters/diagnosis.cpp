@@ -221,6 +221,10 @@ bool WatchedIo::isFile(const std::string& path) {
 std::unique_ptr<platform::OutputFile> WatchedIo::create(const std::string& path) {
     return base_.create(path);
 }
+platform::Target WatchedIo::createTarget(const std::string& path, platform::NamedBy namedBy,
+                                         const platform::OwnFiles& own) {
+    return base_.createTarget(path, namedBy, own);
+}
 bool WatchedIo::writeStdout(std::string_view bytes) {
     return base_.writeStdout(bytes);
 }

@@ -48,6 +48,8 @@ class WatchedIo final : public platform::Io {
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override;
     bool isFile(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> create(const std::string& path) override;
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override;
     bool writeStdout(std::string_view bytes) override;
     std::string programName() override;
     std::uint32_t imageOffset(const void* code) override;

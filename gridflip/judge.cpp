@@ -292,6 +292,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
         return decide(test, io);
     } catch (const std::bad_alloc&) {
         throw;  // no verdict at all: the caller says how the machine failed
+    } catch (const platform::MachineFault&) {
+        throw;                           // likewise
     } catch (const std::logic_error&) {  // a bug in this program, not in the output
         if (kLogicErrorsTerminate) std::terminate();
         return verdict(Kind::judgeError, std::string(verdicts::kWrongFormat), "the checker failed");

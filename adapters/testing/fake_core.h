@@ -99,7 +99,9 @@ class MemoryStreams final : public adapters::Streams {
   public:
     std::string in, err;
     bool failStdin = false;
+    bool closedAtStart = false;  // as the judge may hand it over
     std::unique_ptr<platform::InputFile> openStdin() override {
+        if (closedAtStart) throw platform::MachineFault("standard input was closed");
         if (failStdin) return nullptr;
         stdinIo_.files["stdin"] = in;
         return stdinIo_.openRead("stdin");
