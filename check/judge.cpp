@@ -64,8 +64,9 @@ Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, In
 }  // namespace
 
 Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
-                          Walk walk) {
-    IntScanner output(outputFile), answer(answerFile);
+                          Walk walk, bool positions) {
+    IntScanner output(outputFile, true, IntScanner::kBlockSize, positions),
+        answer(answerFile, true, IntScanner::kBlockSize, positions);
     std::optional<Shortcuts> shortcuts;
     if (walk == Walk::shortcuts) shortcuts.emplace();
     Scan outputScan = Scan::end, answerScan = Scan::end;  // the last pair's scans
@@ -76,8 +77,14 @@ Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& 
         d.outputEnded = outputScan == Scan::end;
         d.answerEnded = answerScan == Scan::end;
         d.answerNotInteger = answerScan == Scan::notInteger;
-        d.output = {true, d.outputEnded, false, output.unread()};
-        d.answer = {true, d.answerEnded, false, answer.unread()};
+        if (!positions) return d;
+        try {
+            d.output = d.outputEnded ? output.endSpot() : output.itemSpot();
+            d.answer = d.answerEnded ? answer.endSpot() : answer.itemSpot();
+            d.outputFacts = output.facts();
+            d.answerFacts = answer.facts();
+        } catch (...) {  // out of memory: the spots stay unknown, the verdict stands
+        }
         return d;
     };
     for (;;) {
@@ -126,7 +133,6 @@ judgement::Result verdict(Kind kind, std::string message, std::string what) {
     result.kind = kind;
     result.message = std::move(message);
     result.what = std::move(what);
-    result.locate = judgement::Locate::token;
     return result;
 }
 
@@ -146,7 +152,7 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
         return verdict(Kind::judgeError, std::string(verdicts::kAnswerFile),
                        "the answer file cannot be opened");
 
-    const Decision decided = compareSequences(*output, *answer);
+    const Decision decided = compareSequences(*output, *answer, Walk::shortcuts, test.positions);
     const Comparison& comparison = decided.comparison;
     judgement::Result result;
     switch (comparison.outcome) {
@@ -193,6 +199,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
     }
     result.output = decided.output;
     result.answer = decided.answer;
+    result.outputFacts = decided.outputFacts;
+    result.answerFacts = decided.answerFacts;
     return result;
 }
 

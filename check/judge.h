@@ -32,18 +32,21 @@ struct Comparison {
 enum class Walk { shortcuts, pairByPair };
 
 // How the comparison ended, and what a judge needs besides: how the
-// deciding pair was scanned and where the two scanners stood.
+// deciding pair was scanned and, when asked for, where the two scanners
+// stood and the facts of the files.
 struct Decision {
     Comparison comparison;
     bool outputEnded = false, answerEnded = false;
     bool answerNotInteger = false;  // the answer's item at the place is no integer
-    judgement::ReaderSpot output, answer;
+    judgement::Spot output, answer;
+    judgement::FileFacts outputFacts, answerFacts;
 };
 
 // Compares the two files pair by pair. The shortcuts take the vector path
-// of pathChoice (kernels.h) once the files are large enough.
+// of pathChoice (kernels.h) once the files are large enough. `positions`:
+// find the spots and facts of the Decision too, for the jury's diagnosis.
 Decision compareSequences(platform::InputFile& output, platform::InputFile& answer,
-                          Walk walk = Walk::shortcuts);
+                          Walk walk = Walk::shortcuts, bool positions = false);
 
 // The judgement of one test, as every form of the program delivers it: the
 // verdict's class, its text (the verdict line after "SCORE - ") and where it

@@ -188,9 +188,18 @@ TEST(Kattis, ExitCodeAndJudgeMessageForEachClass) {
         });
 }
 
+// A backslash separates only on Windows; on POSIX it is part of the folder's
+// name, and a message after it would land in the working folder.
 TEST(Kattis, FeedbackDirWithoutSeparatorStillNamesAFileInIt) {
-    for (auto [dir, file] : {std::pair{"fb", "fb/judgemessage.txt"},
-                             std::pair{"C:\\fb\\", "C:\\fb\\judgemessage.txt"}}) {
+#ifdef _WIN32
+    const char* const afterBackslash = "fb\\judgemessage.txt";
+#else
+    const char* const afterBackslash = "fb\\/judgemessage.txt";
+#endif
+    for (auto [dir, file] :
+         {std::pair{"fb", "fb/judgemessage.txt"}, std::pair{"fb/", "fb/judgemessage.txt"},
+          std::pair{"fb\\", afterBackslash}}) {
+        SCOPED_TRACE(dir);
         Delivery d = adapters::kattis.format(result(Kind::accepted, "OK"), "",
                                              parsed(adapters::kattis, {"in", "ans", dir}));
         ASSERT_EQ(d.files.size(), 1u);
