@@ -14,6 +14,20 @@
 
 #include "tests/harness/blackbox.h"
 
+// The programs of a sanitizer build load the sanitizer runtimes, which need
+// descriptors of their own: a descriptor limit tells nothing about ours there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 namespace {
 
 std::string example(const std::string& path) {
@@ -293,6 +307,7 @@ TEST(Testlib, ResultFileAFifoTheJudgeReads) {
 // without one, each form gives its judge error (the four-argument programs:
 // exit 1 and no verdict).
 TEST(AllForms, TooFewFileDescriptors) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer runtimes need descriptors of their own";
     struct Form {
         const char* suffix;
         std::vector<std::string> args;
