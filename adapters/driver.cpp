@@ -8,6 +8,33 @@
 namespace adapters {
 namespace {
 
+// The Io the core reads through: standard input under the name
+// judgement::standardInput, everything else as the platform has it.
+class StdinIo final : public platform::Io {
+  public:
+    StdinIo(platform::Io& base, Streams& streams) : base_(base), streams_(streams) {}
+    std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
+        return path == judgement::standardInput ? streams_.openStdin() : base_.openRead(path);
+    }
+    bool isFile(const std::string& path) override {
+        return path == judgement::standardInput || base_.isFile(path);
+    }
+    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
+        return base_.create(path);
+    }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return base_.createTarget(path, namedBy, own);
+    }
+    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
+    std::string programName() override { return base_.programName(); }
+    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
+
+  private:
+    platform::Io& base_;
+    Streams& streams_;
+};
+
 // The files of the test, which no result may be written onto.
 platform::OwnFiles ownFiles(const judgement::Test& test) {
     platform::OwnFiles own;
@@ -57,10 +84,12 @@ int run(const Convention& convention, Judge judge, const std::string& calledAs,
     Call call = convention.parse(calledAs, args);
     if (!call.valid) return deliver(convention, judgeError(call.problem), {}, call, io, streams);
 
-    WatchedIo watched(io, [&streams] { return streams.openStdin(); });
+    StdinIo files(io, streams);
+    judgement::Test test = call.test;
+    test.positions = true;
     judgement::Result result;
     try {
-        result = judge(call.test, watched);
+        result = judge(test, files);
     } catch (const platform::MachineFault& fault) {  // a judge error, never the contestant's
         result = judgeError(fault.what());
     } catch (...) {  // out of memory, or anything else the machine failed at
@@ -68,7 +97,7 @@ int run(const Convention& convention, Judge judge, const std::string& calledAs,
     }
     std::string diagnosis;
     try {
-        diagnosis = diagnose(result, call.test, watched);
+        diagnosis = diagnose(result);
     } catch (...) {  // the diagnosis never changes the verdict
     }
     return deliver(convention, result, diagnosis, call, io, streams);
