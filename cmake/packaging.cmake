@@ -43,6 +43,7 @@ function(checkers_install_program target)
     target_link_options(${target} PRIVATE -static)
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   if(CMAKE_STRIP AND NOT WIN32)
     # A stripped release also drops the compilers' version strings, as
     # Debian's own packages do.

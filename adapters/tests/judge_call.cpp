@@ -42,8 +42,8 @@ void configure(int& argc, char** argv) {
     if (bin.empty()) throw std::runtime_error("missing --bin=DIR");
 }
 
-bool launched() {
-    return !launcher.empty();
+bool windowsPrograms() {
+    return suffix == ".exe";
 }
 const std::string& binDir() {
     return bin;

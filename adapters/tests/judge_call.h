@@ -26,8 +26,8 @@ using Scratch = blackbox::Sandbox;
 Outcome run(const Scratch& scratch, const std::string& program,
             const std::vector<std::string>& args, const std::string& stdinName = "");
 
-// True when --launcher was given (the program runs under an emulator).
-bool launched();
+// True when the programs are Windows ones (--suffix=.exe), whatever runs them.
+bool windowsPrograms();
 // The folder of the executables.
 const std::string& binDir();
 

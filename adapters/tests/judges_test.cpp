@@ -128,10 +128,9 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     }
 }
 
-// The .exe files run under a launcher; testlib's text-mode line end there is
-// CR LF.
+// testlib's text-mode line end in the .exe files is CR LF.
 bool windowsBuild() {
-    return judgecall::launched();
+    return judgecall::windowsPrograms();
 }
 std::string lineEnd() {
     return windowsBuild() ? "\r\n" : "\n";
