@@ -16,12 +16,18 @@ Call invalid(std::string problem) {
 }
 
 // A valid call of the one test named by the files, in the order input,
-// output, answer.
+// output, answer. Every judge hands the checker the jury's output as the
+// answer.
 Call valid(std::string input, std::string output, std::string answer) {
     Call call;
     call.valid = true;
-    call.test = {1, std::move(input), std::move(output), std::move(answer)};
+    call.test = {1, std::move(input), std::move(output), std::move(answer),
+                 judgement::AnswerForm::juryOutput};
     return call;
+}
+
+Call usage(const std::string& program, const char* arguments) {
+    return invalid("usage: " + program + " " + arguments);
 }
 
 // The message and, on a line of its own, the diagnosis.
@@ -33,11 +39,13 @@ std::string twoLines(const std::string& message, const std::string& diagnosis) {
 
 // ---- Kattis problem package format, as DOMjudge runs it ----
 
-Call kattisParse(const std::vector<std::string>& args) {
-    if (args.size() < 3)
-        return invalid("usage: PROGRAM input answer feedback_dir [arguments...] < output");
+Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
+    if (args.size() < 3) return usage(program, "input answer feedback_dir [values] < output");
     Call call = valid(args[0], judgement::standardInput, args[1]);
     call.feedbackDir = args[2];
+    // A package carried over from the four-argument judge keeps its answers.
+    if (std::find(args.begin() + 3, args.end(), "values") != args.end())
+        call.test.answerForm = judgement::AnswerForm::answer;
     return call;
 }
 
@@ -58,15 +66,18 @@ Delivery kattisFormat(const judgement::Result& result, const std::string& diagno
 
 // ---- CMS ----
 
-Call cmsParse(const std::vector<std::string>& args) {
-    if (args.size() < 3) return invalid("usage: PROGRAM input correct_output contestant_output");
+Call cmsParse(const std::string& program, const std::vector<std::string>& args) {
+    if (args.size() < 3) return usage(program, "input correct_output contestant_output");
     return valid(args[0], args[2], args[1]);
 }
 
 Delivery cmsFormat(const judgement::Result& result, const std::string& diagnosis, const Call&) {
     Delivery d;
-    // Only the first line reaches the contestant; CMS ignores the second.
-    d.err = twoLines(cmsSafe(utf8FromCp1251(result.message)), cmsSafe(diagnosis));
+    // The first line reaches the contestant. Of the lines after it CMS reads
+    // only those that start "ADMIN_MESSAGE:", as text for the admins, and
+    // fails the whole evaluation on a character its sanitiser refuses.
+    d.err = cmsSafe(utf8FromCp1251(result.message)) + "\n";
+    if (!diagnosis.empty()) d.err += "ADMIN_MESSAGE: " + printableAscii(diagnosis) + "\n";
     if (result.kind == Kind::judgeError) {
         d.status = 1;
         return d;
@@ -85,15 +96,34 @@ constexpr const char* kTestlibLineEnd = "\r\n";
 constexpr const char* kTestlibLineEnd = "\n";
 #endif
 
-Call testlibParse(const std::vector<std::string>& args) {
-    const char* usage =
-        "Program must be run with the following arguments: "
-        "<input-file> <output-file> <answer-file> [<report-file> [<-appes>]]";
-    if (args.size() < 3 || args.size() > 5) return invalid(usage);
-    if (args.size() == 5 && args[4] != "-appes" && args[4] != "-APPES") return invalid(usage);
-    Call call = valid(args[0], args[1], args[2]);
-    if (args.size() >= 4) call.resultFile = args[3];
-    call.appes = args.size() == 5;
+// testlib's checkers take these two anywhere among their arguments, each
+// with its value; a checker that does not ask for them ignores them.
+bool isTestlibOption(const std::string& arg) {
+    return arg == "--testset" || arg == "--group";
+}
+
+Call testlibParse(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!isTestlibOption(args[i])) {
+            files.push_back(args[i]);
+            continue;
+        }
+        // testlib's own refusals: a testset must not be empty, a group may be.
+        if (args[i] == "--testset" && (i + 1 == args.size() || args[i + 1].empty()))
+            return invalid("Expected non-empty testset after --testset command line parameter");
+        if (i + 1 == args.size())
+            return invalid("Expected group after --group command line parameter");
+        ++i;
+    }
+    const char* arguments =
+        "[--testset NAME] [--group NAME] input output answer [result_file [-appes]]";
+    if (files.size() < 3 || files.size() > 5) return usage(program, arguments);
+    if (files.size() == 5 && files[4] != "-appes" && files[4] != "-APPES")
+        return usage(program, arguments);
+    Call call = valid(files[0], files[1], files[2]);
+    if (files.size() >= 4) call.resultFile = files[3];
+    call.appes = files.size() == 5;
     return call;
 }
 
@@ -109,7 +139,11 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
     if (!diagnosis.empty()) text += "; " + diagnosis;
     if (!call.files || call.resultFile.empty()) {
         d.err = prefix[k] + text + kTestlibLineEnd;
-    } else if (call.appes) {
+        return d;
+    }
+    // testlib points the judge at the file: an empty line, then this one.
+    d.err = std::string(kTestlibLineEnd) + "See file to check exit message" + kTestlibLineEnd;
+    if (call.appes) {
         std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
         xml += std::string("<result outcome = \"") + outcome[k] + "\">";
         xml += xmlSafe(text) + "</result>" + kTestlibLineEnd;
@@ -122,16 +156,19 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
 
 // ---- ejudge ----
 
-Call ejudgeParse(const std::vector<std::string>& args) {
-    if (args.size() < 3) return invalid("usage: PROGRAM input output answer [info]");
+Call ejudgeParse(const std::string& program, const std::vector<std::string>& args) {
+    if (args.size() < 3) return usage(program, "input output answer [info]");
     return valid(args[0], args[1], args[2]);
 }
 
-Delivery ejudgeFormat(const judgement::Result& result, const std::string& diagnosis, const Call&) {
+// ejudge joins the checker's standard output and error into one "checker
+// comment" and, under common settings, shows it to the contestant: the
+// diagnosis, which quotes the jury's answer, stays out.
+Delivery ejudgeFormat(const judgement::Result& result, const std::string&, const Call&) {
     static constexpr int status[] = {0, 5, 4, 6};
     Delivery d;
     d.status = status[static_cast<int>(result.kind)];
-    d.err = twoLines(utf8FromCp1251(result.message), diagnosis);
+    d.err = utf8FromCp1251(result.message) + "\n";
     return d;
 }
 
@@ -163,6 +200,22 @@ std::string cmsSafe(const std::string& utf8) {
         else
             out.append(utf8, i, length);
         i += length;
+    }
+    return out;
+}
+
+std::string printableAscii(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
     }
     return out;
 }

@@ -31,7 +31,8 @@ struct Delivery {
 
 struct Convention {
     const char* name;
-    Call (*parse)(const std::vector<std::string>& args);
+    // `program`: the name the program was called by, for the usage text.
+    Call (*parse)(const std::string& program, const std::vector<std::string>& args);
     // `diagnosis`: one ASCII line for the jury, empty for none.
     Delivery (*format)(const judgement::Result& result, const std::string& diagnosis,
                        const Call& call);
@@ -39,14 +40,18 @@ struct Convention {
 };
 
 // PROG input answer feedback_dir [arguments...] < output; 42 accepted, 43
-// rejected, judgemessage.txt for the jury.
+// rejected, judgemessage.txt for the jury. The answer is the jury's output;
+// the validator flag `values` asks for gridflip's one value per square.
 extern const Convention kattis;
 // PROG input answer output; the score on standard output, the message on
-// standard error, 0 for every verdict, non-zero for a judge error.
+// standard error's first line and the jury's line after "ADMIN_MESSAGE:", 0
+// for every verdict, non-zero for a judge error.
 extern const Convention cms;
-// PROG input output answer [result_file [-appes]]; 0 ok, 1 wa, 2 pe, 3 fail.
+// PROG [--testset NAME] [--group NAME] input output answer [result_file
+// [-appes]], the two options anywhere; 0 ok, 1 wa, 2 pe, 3 fail.
 extern const Convention testlib;
 // PROG input output answer [info ...]; 0 ok, 4 pe, 5 wa, 6 check failed.
+// ejudge may show its checker's streams to the contestant: the message only.
 extern const Convention ejudge;
 
 // A judge error that is the caller's: bad arguments, undeliverable result.
@@ -55,6 +60,9 @@ judgement::Result judgeError(std::string message);
 // UTF-8 as CMS shows it: the code points it refuses in a message (control
 // characters but tab, and U+007F..U+00BF) become '?'.
 std::string cmsSafe(const std::string& utf8);
+
+// Bytes outside printable ASCII as \xNN, for a channel that takes no others.
+std::string printableAscii(const std::string& text);
 
 // Text for testlib's XML result: & < > " as entities, bytes below 0x20 as '.'.
 std::string xmlSafe(const std::string& text);

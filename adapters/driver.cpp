@@ -36,9 +36,9 @@ int deliver(const Convention& convention, const judgement::Result& result,
 
 }  // namespace
 
-int run(const Convention& convention, Judge judge, const std::vector<std::string>& args,
-        platform::Io& io, Streams& streams) {
-    Call call = convention.parse(args);
+int run(const Convention& convention, Judge judge, const std::string& calledAs,
+        const std::vector<std::string>& args, platform::Io& io, Streams& streams) {
+    Call call = convention.parse(calledAs, args);
     if (!call.valid) return deliver(convention, judgeError(call.problem), {}, call, io, streams);
 
     WatchedIo watched(io, [&streams] { return streams.openStdin(); });
@@ -56,11 +56,17 @@ int run(const Convention& convention, Judge judge, const std::vector<std::string
     return deliver(convention, result, diagnosis, call, io, streams);
 }
 
-int main(const Convention& convention, Judge judge, int argc, char** argv) {
+int main(const Convention& convention, Judge judge, const char* name, const char* version, int argc,
+         char** argv) {
     try {
         std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
-        auto io = platform::systemIo(platform::Sharing::readWrite, argc > 0 ? argv[0] : nullptr);
-        return run(convention, judge, args, *io, systemStreams());
+        const char* calledAs = argc > 0 && argv[0] != nullptr ? argv[0] : name;
+        auto io = platform::systemIo(platform::Sharing::readWrite, calledAs);
+        if (args == std::vector<std::string>{"--version"}) {
+            const std::string line = std::string(name) + " " + version + "\n";
+            return io->writeStdout(line) ? 0 : convention.failStatus;
+        }
+        return run(convention, judge, calledAs, args, *io, systemStreams());
     } catch (const std::bad_alloc&) {
         return convention.failStatus;  // out of memory before a verdict: the machine's fault
     }

@@ -30,12 +30,15 @@ class Streams {
 // The real standard streams, in binary mode.
 Streams& systemStreams();
 
-// Returns the exit status the convention gives the result.
-int run(const Convention& convention, Judge judge, const std::vector<std::string>& args,
-        platform::Io& io, Streams& streams);
+// Returns the exit status the convention gives the result. `calledAs`: the
+// program's name as it was called, for the usage text.
+int run(const Convention& convention, Judge judge, const std::string& calledAs,
+        const std::vector<std::string>& args, platform::Io& io, Streams& streams);
 
-// main() of a program PROGRAM-CONVENTION: the arguments as the C runtime
-// splits them, nothing dropped or expanded.
-int main(const Convention& convention, Judge judge, int argc, char** argv);
+// main() of the program `name` (PROGRAM-CONVENTION): the arguments as the C
+// runtime splits them, nothing dropped or expanded. "--version" alone prints
+// the name and `version`.
+int main(const Convention& convention, Judge judge, const char* name, const char* version, int argc,
+         char** argv);
 
 }  // namespace adapters

@@ -248,6 +248,13 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
                              item(comparison.place) + ": reading the answer failed");
             break;
     }
+    // An answer item that is no integer at the deciding pair is the jury's
+    // fault, whatever the output holds there; the message stays the verdict's.
+    if (decided.answerNotInteger && result.kind != Kind::judgeError) {
+        result.kind = Kind::judgeError;
+        result.what = item(comparison.place) + ": the answer's item is no integer";
+        result.trailingOutput = false;
+    }
     result.output = decided.output;
     result.answer = decided.answer;
     return result;

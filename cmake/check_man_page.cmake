@@ -1,6 +1,6 @@
-# cmake -DPROGRAM=NAME -DPAGE=NAME.1 -DREADME=README.md [-DTABLE_REQUIRED=ON]
+# cmake -DPROGRAM=NAME -DPAGE=NAME.1 -DVERDICTS=docs/verdicts.md [-DTABLE_REQUIRED=ON]
 #       [-DMAN=/usr/bin/man] -P check_man_page.cmake
-# Fails when a verdict in the README's "### `NAME` verdicts" table is missing
+# Fails when a verdict in the "## `NAME` verdicts" table of VERDICTS is missing
 # from the man page, or when man reports a warning while rendering the page.
 # A verdict is each `quoted` piece of a row's first cell; "..." in it stands
 # for text the table leaves out, so the pieces around it are looked for alone.
@@ -27,17 +27,17 @@ string(ASCII 1 bar)
 string(ASCII 2 semicolon)
 string(ASCII 3 open)
 string(ASCII 4 close)
-file(READ ${README} readme)
-string(REPLACE ";" "${semicolon}" readme "${readme}")
-string(REPLACE "[" "${open}" readme "${readme}")
-string(REPLACE "]" "${close}" readme "${readme}")
-string(REPLACE "\n" ";" lines "${readme}")
+file(READ ${VERDICTS} tables)
+string(REPLACE ";" "${semicolon}" tables "${tables}")
+string(REPLACE "[" "${open}" tables "${tables}")
+string(REPLACE "]" "${close}" tables "${tables}")
+string(REPLACE "\n" ";" lines "${tables}")
 set(in_table OFF)
 set(verdicts "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^#")
     set(in_table OFF)
-    if(line MATCHES "^### `${PROGRAM}` verdicts")
+    if(line MATCHES "^#+ `${PROGRAM}` verdicts")
       set(in_table ON)
     endif()
   elseif(in_table AND line MATCHES "^\\|")
@@ -65,7 +65,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 if(verdicts STREQUAL "" AND TABLE_REQUIRED)
-  message(FATAL_ERROR "${README} has no verdict table for ${PROGRAM} (\"### `${PROGRAM}` verdicts\")")
+  message(FATAL_ERROR "${VERDICTS} has no verdict table for ${PROGRAM} (\"## `${PROGRAM}` verdicts\")")
 endif()
 set(missing "")
 foreach(verdict IN LISTS verdicts)
@@ -76,11 +76,11 @@ foreach(verdict IN LISTS verdicts)
 endforeach()
 list(LENGTH verdicts count)
 if(missing)
-  message(FATAL_ERROR "${PAGE} lacks these verdicts of the README's table:${missing}")
+  message(FATAL_ERROR "${PAGE} lacks these verdicts of ${VERDICTS}:${missing}")
 elseif(count EQUAL 0)
-  message(STATUS "${PROGRAM}: the README has no verdict table to compare")
+  message(STATUS "${PROGRAM}: ${VERDICTS} has no verdict table to compare")
 else()
-  message(STATUS "${PROGRAM}: all ${count} verdict texts of the README are in the man page")
+  message(STATUS "${PROGRAM}: all ${count} verdict texts of ${VERDICTS} are in the man page")
 endif()
 
 if(MAN)

@@ -11,8 +11,8 @@
 #     checkers_install_program(gridflip-cms)
 #
 # If man/NAME.1.in exists it becomes NAME's man page (@PROJECT_VERSION@ is
-# filled in), with a test that it renders cleanly and, when the README has a
-# "### `NAME` verdicts" table, that it quotes every verdict there.
+# filled in), with a test that it renders cleanly and, when docs/verdicts.md
+# has a "## `NAME` verdicts" table, that it quotes every verdict there.
 
 set(CHECKERS_PACKAGE_NAME contest-checkers)
 set(CHECKERS_MAINTAINER "Contest checkers maintainers <maintainers@users.noreply.c-seed-f8c2a14d.example>")
@@ -33,8 +33,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 find_program(CHECKERS_GZIP gzip)
 find_program(CHECKERS_MAN man)
 set(CHECKERS_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
+# The four-argument programs' calls and verdict tables: installed as a
+# document of its own, and what each man page is held to.
+set(CHECKERS_VERDICTS ${PROJECT_SOURCE_DIR}/docs/verdicts.md)
 
 function(checkers_install_program target)
+  target_link_libraries(${target} PRIVATE checkers_version_ident)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CHECKERS_BIN_DIR})
+  set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   # The one place a program's link mode is chosen. A checker is started once
   # per test, so start-up time counts: link it whole.
   if(CHECKERS_STATIC_PIE)
@@ -75,15 +81,15 @@ endif()")
       set(required ON)
     endif()
     add_test(NAME man_${target}
-             COMMAND ${CMAKE_COMMAND} -DPROGRAM=${target} -DPAGE=${page} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=${target} -DPAGE=${page} -DVERDICTS=${CHECKERS_VERDICTS}
                      -DTABLE_REQUIRED=${required} -DMAN=${CHECKERS_MAN} -P
                      ${PROJECT_SOURCE_DIR}/cmake/check_man_page.cmake)
     set_tests_properties(man_${target} PROPERTIES LABELS man)
   endif()
 endfunction()
 
-# The README, and its section on calling the checkers with the verdict
-# tables as a file of its own; on Windows both as text files with CR LF.
+# The README, and the document on calling the checkers with the verdict
+# tables; on Windows both as text files with CR LF.
 if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in ${CHECKERS_DOC_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
@@ -107,14 +113,14 @@ else()
           RENAME ${CHECKERS_PACKAGE_NAME})
 endif()
 if(CHECKERS_TESTS AND NOT WIN32)
-  add_test(NAME readme_version COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+  add_test(NAME readme_version COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
                                        -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_version.cmake)
 endif()
 add_custom_command(OUTPUT ${tables}
-                   COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT=${tables}
+                   COMMAND ${CMAKE_COMMAND} -DVERDICTS=${CHECKERS_VERDICTS} -DOUT=${tables}
                            -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/verdict_tables.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/verdict_tables.cmake
-                   COMMENT "verdict tables from README.md")
+                   DEPENDS ${CHECKERS_VERDICTS} ${PROJECT_SOURCE_DIR}/cmake/verdict_tables.cmake
+                   COMMENT "verdict tables from docs/verdicts.md")
 add_custom_target(checkers_docs ALL DEPENDS ${tables} ${debian_docs})
 install(FILES ${tables} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -17,10 +17,17 @@ enum class Kind {
     judgeError,         // the jury's files or the machine failed, never the contestant
 };
 
+// What the answer file holds. The four-argument programs take the jury's
+// answer as the problem defines it; the judges hand over the jury's own
+// output. Only gridflip tells the two apart (one value per square against a
+// count and moves); for the other programs an answer is an output.
+enum class AnswerForm { answer, juryOutput };
+
 // The files of one test. `output` may be standardInput.
 struct Test {
     std::int32_t maxScore = 1;
     std::string input, output, answer;
+    AnswerForm answerForm = AnswerForm::answer;
 };
 
 // A name no file system can give a file (it holds a NUL byte): the output read

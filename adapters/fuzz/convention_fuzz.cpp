@@ -38,8 +38,16 @@ struct Program {
     bool toStdout;  // the verdict line goes to standard output, else to "report"
 };
 
+// The four-argument gridflip reads one value per square as the answer; the
+// forms read the jury's output unless told otherwise.
+judgement::Result gridflipValues(const judgement::Test& test, platform::Io& io) {
+    judgement::Test values = test;
+    values.answerForm = judgement::AnswerForm::answer;
+    return gridflip::judge(values, io);
+}
+
 const Program kPrograms[] = {
-    {gridflip::run, gridflip::judge, true},
+    {gridflip::run, gridflipValues, true},
     {linematch::run, linematch::judge, false},
     {check::run, check::judge, false},
     {check::run, check::judge, false},
@@ -88,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     : &convention == &adapters::cms
                                         ? std::vector<std::string>{"in", "ans", "out"}
                                         : std::vector<std::string>{"in", "out", "ans"};
-    const int status = adapters::run(convention, program.judge, args, io, streams);
+    const int status = adapters::run(convention, program.judge, "checker", args, io, streams);
 
     const std::string utf8 = adapters::utf8FromCp1251(message);
     std::string jury;  // the channel with the message and, after it, the jury's line

@@ -4,5 +4,6 @@
 #include "run.h"
 
 int main(int argc, char** argv) {
-    return adapters::main(adapters::CHECKER_CONVENTION, CHECKER_NAMESPACE::judge, argc, argv);
+    return adapters::main(adapters::CHECKER_CONVENTION, CHECKER_NAMESPACE::judge, CHECKER_FORM_NAME,
+                          CHECKER_VERSION, argc, argv);
 }

@@ -132,7 +132,7 @@ TEST(Conventions, ArgumentsNameTheFilesEachJudgesWay) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Call call = c.convention->parse(c.args);
+        Call call = c.convention->parse("checker", c.args);
         ASSERT_EQ(call.valid, c.valid);
         if (!c.valid) {
             EXPECT_FALSE(call.problem.empty());
@@ -171,7 +171,7 @@ void expectFormats(const adapters::Convention& convention, const Call& call,
 }
 
 Call parsed(const adapters::Convention& convention, std::vector<std::string> args) {
-    Call call = convention.parse(args);
+    Call call = convention.parse("checker", args);
     EXPECT_TRUE(call.valid);
     return call;
 }
@@ -213,8 +213,92 @@ TEST(Kattis, FeedbackDirWithoutSeparatorStillNamesAFileInIt) {
     }
 }
 
+// Every judge hands over its jury's output as the answer; a Kattis validator
+// flag "values" keeps gridflip's answer form of the four-argument judge.
+TEST(Conventions, TheAnswerIsTheJurysOutputUnlessKattisIsToldValues) {
+    using judgement::AnswerForm;
+    struct Case {
+        const adapters::Convention* convention;
+        std::vector<std::string> args;
+        AnswerForm form;
+    } cases[] = {
+        {&adapters::kattis, {"in", "ans", "fb/"}, AnswerForm::juryOutput},
+        {&adapters::kattis, {"in", "ans", "fb/", "values"}, AnswerForm::answer},
+        {&adapters::kattis, {"in", "ans", "fb/", "case_sensitive", "values"}, AnswerForm::answer},
+        {&adapters::kattis, {"in", "ans", "values"}, AnswerForm::juryOutput},  // the feedback_dir
+        {&adapters::cms, {"in", "ans", "out"}, AnswerForm::juryOutput},
+        {&adapters::testlib, {"in", "out", "ans"}, AnswerForm::juryOutput},
+        {&adapters::ejudge, {"in", "out", "ans", "values"}, AnswerForm::juryOutput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.convention->name + (" " + c.args.back()));
+        Call call = parsed(*c.convention, c.args);
+        EXPECT_EQ(call.test.answerForm, c.form);
+    }
+}
+
+// testlib takes --testset and --group with their values anywhere and drops
+// them; without a value it refuses as testlib does.
+TEST(Testlib, TestsetAndGroupAreAcceptedAnywhere) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;  // empty: valid
+        std::string resultFile;
+    } cases[] = {
+        {{"--testset", "tests", "in", "out", "ans"}, "", ""},
+        {{"in", "--group", "g1", "out", "ans"}, "", ""},
+        {{"in", "out", "ans", "--testset", "t", "--group", "g"}, "", ""},
+        {{"in", "out", "--group", "", "ans", "res", "--testset", "pre"}, "", "res"},
+        {{"--group", "--testset", "in", "out", "ans"}, "", ""},  // the group is "--testset"
+        {{"in", "out", "ans", "--testset"},
+         "Expected non-empty testset after --testset command line parameter",
+         ""},
+        {{"--testset", "", "in", "out", "ans"},
+         "Expected non-empty testset after --testset command line parameter",
+         ""},
+        {{"in", "out", "ans", "--group"},
+         "Expected group after --group command line parameter",
+         ""},
+        {{"in", "out", "--group", "g"},
+         "usage: checker [--testset NAME] [--group NAME] input output answer [result_file "
+         "[-appes]]",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        Call call = adapters::testlib.parse("checker", c.args);
+        EXPECT_EQ(call.valid, c.problem.empty());
+        EXPECT_EQ(call.problem, c.problem);
+        if (!call.valid) continue;
+        EXPECT_EQ(call.test.input, "in");
+        EXPECT_EQ(call.test.output, "out");
+        EXPECT_EQ(call.test.answer, "ans");
+        EXPECT_EQ(call.resultFile, c.resultFile);
+    }
+}
+
+TEST(Conventions, UsageNamesTheProgramAsCalled) {
+    struct Case {
+        const adapters::Convention* convention;
+        std::string problem;
+    } cases[] = {
+        {&adapters::kattis, "usage: /p/v input answer feedback_dir [values] < output"},
+        {&adapters::cms, "usage: /p/v input correct_output contestant_output"},
+        {&adapters::testlib,
+         "usage: /p/v [--testset NAME] [--group NAME] input output answer [result_file [-appes]]"},
+        {&adapters::ejudge, "usage: /p/v input output answer [info]"},
+    };
+    for (const Case& c : cases) {
+        Call call = c.convention->parse("/p/v", {"in"});
+        EXPECT_FALSE(call.valid);
+        EXPECT_EQ(call.problem, c.problem);
+    }
+}
+
+// CMS shows line 1 to the contestant and reads a later line only when it
+// starts "ADMIN_MESSAGE:" (cms/grading/steps/trusted.py).
 TEST(Cms, ScoreOnStandardOutputMessageOnStandardError) {
-    const std::string text = kDifferUtf8 + "\n" + kWhere + "\n";
+    const std::string text = kDifferUtf8 + "\nADMIN_MESSAGE: " + kWhere + "\n";
     expectFormats(
         adapters::cms, parsed(adapters::cms, {"in", "ans", "out"}),
         {
@@ -238,6 +322,9 @@ TEST(Cms, MessageHoldsOnlyCharactersCmsAccepts) {
               "a\tb?? ?\xD0\x86?\xE2\x84\x96");
     Delivery d = adapters::cms.format(result(Kind::wrongAnswer, "\xAB\xB2\xBB"), "", {});
     EXPECT_EQ(d.err, "?\xD0\x86?\n");
+    // The admins' line in printable ASCII only: any other byte escaped.
+    d = adapters::cms.format(result(Kind::wrongAnswer, "x"), "a\tb\x7F\xC2\xAB\r\x01\\\"~ ", {});
+    EXPECT_EQ(d.err, "x\nADMIN_MESSAGE: a\\x09b\\x7F\\xC2\\xAB\\x0D\\x01\\\"~ \n");
 }
 
 TEST(Testlib, ExitCodeAndMessageOnStandardError) {
@@ -265,23 +352,43 @@ TEST(Testlib, ExitCodeAndMessageOnStandardError) {
                   });
 }
 
+// testlib.h 0.9.45 with a result file: the message only there, and on
+// standard error "\n" and "See file to check exit message\n".
+const std::string kSeeFile = "\nSee file to check exit message\n";
+
 TEST(Testlib, ResultFileHoldsTheMessage) {
     const std::string text = std::string(kDiffer) + "; " + kWhere;
     expectFormats(
         adapters::testlib, parsed(adapters::testlib, {"in", "out", "ans", "res"}),
         {
-            {"accepted", Kind::accepted, "OK", "", 0, "", "", {{"res", "OK"}}},
-            {"wrong answer", Kind::wrongAnswer, kDiffer, kWhere, 1, "", "", {{"res", text}}},
+            {"accepted", Kind::accepted, "OK", "", 0, "", kSeeFile, {{"res", "OK"}}},
+            {"wrong answer", Kind::wrongAnswer, kDiffer, kWhere, 1, "", kSeeFile, {{"res", text}}},
             {"presentation error",
              Kind::presentationError,
              kDiffer,
              "",
              2,
              "",
-             "",
+             kSeeFile,
              {{"res", std::string(kDiffer)}}},
-            {"fail", Kind::judgeError, kDiffer, "", 3, "", "", {{"res", std::string(kDiffer)}}},
+            {"fail",
+             Kind::judgeError,
+             kDiffer,
+             "",
+             3,
+             "",
+             kSeeFile,
+             {{"res", std::string(kDiffer)}}},
         });
+}
+
+TEST(Testlib, AResultFileThatCannotBeWrittenLeavesTheStandardErrorForm) {
+    Call call = parsed(adapters::testlib, {"in", "out", "ans", "res"});
+    call.files = false;
+    Delivery d = adapters::testlib.format(result(Kind::judgeError, "cannot write res"), "", call);
+    EXPECT_EQ(d.status, 3);
+    EXPECT_EQ(d.err, "FAIL cannot write res\n");
+    EXPECT_TRUE(d.files.empty());
 }
 
 TEST(Testlib, AppesResultFileIsTheXmlFormInWindows1251) {
@@ -290,40 +397,56 @@ TEST(Testlib, AppesResultFileIsTheXmlFormInWindows1251) {
         return head + "<result outcome = \"" + outcome + "\">" + text + "</result>\n";
     };
     const std::string message(kDiffer);
-    expectFormats(
-        adapters::testlib, parsed(adapters::testlib, {"in", "out", "ans", "res", "-appes"}),
-        {
-            {"accepted", Kind::accepted, "OK", "", 0, "", "", {{"res", xml("accepted", "OK")}}},
-            {"wrong answer",
-             Kind::wrongAnswer,
-             kDiffer,
-             "",
-             1,
-             "",
-             "",
-             {{"res", xml("wrong-answer", message)}}},
-            {"presentation error",
-             Kind::presentationError,
-             kDiffer,
-             "",
-             2,
-             "",
-             "",
-             {{"res", xml("presentation-error", message)}}},
-            {"fail", Kind::judgeError, kDiffer, "", 3, "", "", {{"res", xml("fail", message)}}},
-            {"markup and control bytes",
-             Kind::wrongAnswer,
-             "a<b>&\"c\"\r\n\x01",
-             "",
-             1,
-             "",
-             "",
-             {{"res", xml("wrong-answer", "a&lt;b&gt;&amp;&quot;c&quot;...")}}},
-        });
+    expectFormats(adapters::testlib,
+                  parsed(adapters::testlib, {"in", "out", "ans", "res", "-appes"}),
+                  {
+                      {"accepted",
+                       Kind::accepted,
+                       "OK",
+                       "",
+                       0,
+                       "",
+                       kSeeFile,
+                       {{"res", xml("accepted", "OK")}}},
+                      {"wrong answer",
+                       Kind::wrongAnswer,
+                       kDiffer,
+                       "",
+                       1,
+                       "",
+                       kSeeFile,
+                       {{"res", xml("wrong-answer", message)}}},
+                      {"presentation error",
+                       Kind::presentationError,
+                       kDiffer,
+                       "",
+                       2,
+                       "",
+                       kSeeFile,
+                       {{"res", xml("presentation-error", message)}}},
+                      {"fail",
+                       Kind::judgeError,
+                       kDiffer,
+                       "",
+                       3,
+                       "",
+                       kSeeFile,
+                       {{"res", xml("fail", message)}}},
+                      {"markup and control bytes",
+                       Kind::wrongAnswer,
+                       "a<b>&\"c\"\r\n\x01",
+                       "",
+                       1,
+                       "",
+                       kSeeFile,
+                       {{"res", xml("wrong-answer", "a&lt;b&gt;&amp;&quot;c&quot;...")}}},
+                  });
 }
 
-TEST(Ejudge, ExitCodeAndUtf8MessageOnStandardError) {
-    const std::string text = kDifferUtf8 + "\n" + kWhere + "\n";
+// ejudge shows its checker's joined streams to contestants under common
+// settings: the message only, never the diagnosis.
+TEST(Ejudge, ExitCodeAndUtf8MessageOnlyOnStandardError) {
+    const std::string text = kDifferUtf8 + "\n";
     expectFormats(
         adapters::ejudge, parsed(adapters::ejudge, {"in", "out", "ans"}),
         {

@@ -5,6 +5,7 @@
 #include "../../check/run.h"
 #include "../../gridflip/run.h"
 #include "../../linematch/run.h"
+#include "diagnosis.h"
 #include "driver.h"
 #include "encoding.h"
 #include "fake_core.h"
@@ -16,20 +17,27 @@ struct Case {
     adapters::Judge judge;
     std::string input, output, answer;
     int status;       // ejudge: 0 ok, 5 wrong answer, 4 presentation error, 6 check failed
-    std::string err;  // standard error: the message, then the diagnosis
+    std::string err;  // the message, then the diagnosis
 };
 
+// The class as an ejudge status and what the jury reads: the message, then
+// the diagnosis, each on its line.
 void expectCases(const std::vector<Case>& cases) {
+    static constexpr int ejudgeStatus[] = {0, 5, 4, 6};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testio::MemoryIo io;
-        fake::MemoryStreams streams;
         io.files["in"] = c.input;
         io.files["out"] = c.output;
         io.files["ans"] = c.answer;
-        EXPECT_EQ(adapters::run(adapters::ejudge, c.judge, {"in", "out", "ans"}, io, streams),
-                  c.status);
-        EXPECT_EQ(streams.err, c.err);
+        adapters::WatchedIo watched(io, [] { return nullptr; });
+        const judgement::Test test{1, "in", "out", "ans"};
+        const judgement::Result result = c.judge(test, watched);
+        EXPECT_EQ(ejudgeStatus[static_cast<int>(result.kind)], c.status);
+        std::string jury = adapters::utf8FromCp1251(result.message) + "\n";
+        const std::string diagnosis = adapters::diagnose(result, test, watched);
+        if (!diagnosis.empty()) jury += diagnosis + "\n";
+        EXPECT_EQ(jury, c.err);
     }
 }
 

@@ -14,10 +14,14 @@ TEST(Driver, KattisReadsTheOutputFromStandardInput) {
     io.files["in"] = "";
     io.files["ans"] = "1 2 3\n";
     streams.in = "1 2 3\n";
-    EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, {"in", "ans", "fb/"}, io, streams), 42);
+    EXPECT_EQ(
+        adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
+        42);
     EXPECT_EQ(io.files["fb/judgemessage.txt"], "OK\n");
     streams.in = "1 2 4\n";
-    EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, {"in", "ans", "fb/"}, io, streams), 43);
+    EXPECT_EQ(
+        adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
+        43);
     EXPECT_EQ(io.files["fb/judgemessage.txt"].substr(0, 7), "differ\n");
     EXPECT_EQ(streams.err, "");
     EXPECT_EQ(io.out, "");
@@ -28,7 +32,9 @@ TEST(Driver, UnreadableStandardInputIsAPresentationError) {
     fake::MemoryStreams streams;
     io.files["ans"] = "1\n";
     streams.failStdin = true;
-    EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, {"in", "ans", "fb/"}, io, streams), 43);
+    EXPECT_EQ(
+        adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
+        43);
 }
 
 struct BadCall {
@@ -42,15 +48,16 @@ TEST(Driver, ArgumentsTheConventionDoesNotAllowAreAJudgeError) {
     BadCall cases[] = {
         {&adapters::kattis, {"in", "ans"}, 1, "usage: "},
         {&adapters::cms, {"in", "ans"}, 1, "usage: "},
-        {&adapters::testlib, {"in", "out"}, 3, "FAIL Program must be run"},
-        {&adapters::testlib, {"in", "out", "ans", "res", "-x"}, 3, "FAIL Program must be run"},
+        {&adapters::testlib, {"in", "out"}, 3, "FAIL usage: checker "},
+        {&adapters::testlib, {"in", "out", "ans", "res", "-x"}, 3, "FAIL usage: checker "},
         {&adapters::ejudge, {"in", "out"}, 6, "usage: "},
     };
     for (const BadCall& c : cases) {
         SCOPED_TRACE(c.convention->name);
         testio::MemoryIo io;
         fake::MemoryStreams streams;
-        EXPECT_EQ(adapters::run(*c.convention, fake::judge, c.args, io, streams), c.status);
+        EXPECT_EQ(adapters::run(*c.convention, fake::judge, "checker", c.args, io, streams),
+                  c.status);
         EXPECT_EQ(streams.err.rfind(c.errStart, 0), 0u) << streams.err;
         EXPECT_EQ(io.out, "");
         EXPECT_TRUE(io.files.empty());
@@ -64,7 +71,8 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
         io.files["ans"] = "1\n";
         streams.in = "1\n";
         io.unwritable.insert("fb/judgemessage.txt");
-        EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, {"in", "ans", "fb/"}, io, streams),
+        EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io,
+                                streams),
                   1);
         EXPECT_EQ(streams.err, "cannot write fb/judgemessage.txt\n");
     }
@@ -74,9 +82,9 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
         io.files["out"] = "1\n";
         io.files["ans"] = "2\n";
         io.failWrites = true;
-        EXPECT_EQ(
-            adapters::run(adapters::testlib, fake::judge, {"in", "out", "ans", "res"}, io, streams),
-            3);
+        EXPECT_EQ(adapters::run(adapters::testlib, fake::judge, "checker",
+                                {"in", "out", "ans", "res"}, io, streams),
+                  3);
         EXPECT_EQ(streams.err.rfind("FAIL cannot write res", 0), 0u) << streams.err;
     }
     {
@@ -85,7 +93,9 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
         io.files["out"] = "1\n";
         io.files["ans"] = "1\n";
         io.failStdout = true;
-        EXPECT_EQ(adapters::run(adapters::cms, fake::judge, {"in", "ans", "out"}, io, streams), 1);
+        EXPECT_EQ(
+            adapters::run(adapters::cms, fake::judge, "checker", {"in", "ans", "out"}, io, streams),
+            1);
     }
 }
 
@@ -109,7 +119,7 @@ TEST(Driver, EachClassReachesEachConventionsStatus) {
             io.files["out"] = c.out;
             streams.in = c.out;
             if (c.ans) io.files["ans"] = c.ans;
-            return adapters::run(convention, fake::judge, args, io, streams);
+            return adapters::run(convention, fake::judge, "checker", args, io, streams);
         };
         EXPECT_EQ(statusOf(adapters::kattis, {"in", "ans", "fb/"}), c.kattis);
         EXPECT_EQ(statusOf(adapters::cms, {"in", "ans", "out"}), c.cms);

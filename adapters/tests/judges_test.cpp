@@ -69,6 +69,12 @@ std::vector<Fixture> fixtures() {
          std::string("Не можна зчитати 2-те число!"_cp1251)},
         {"check judge error", "check", Kind::judgeError, "", "1 2 3\n", std::nullopt,
          std::string("Не вдалось вiдкрити файл вiдповiдей!"_cp1251)},
+        // testlib's integer checker fails on an answer item that is no
+        // integer, whatever the output holds at that place.
+        {"check answer no integer where the output ends", "check", Kind::judgeError, "", "1\n",
+         "1 two\n", std::string("Різна кількість чисел у файлах!"_cp1251)},
+        {"check answer no integer against an unreadable output", "check", Kind::judgeError, "",
+         "1 x\n", "1 two\n", std::string("Не можна зчитати 2-те число!"_cp1251)},
     };
 }
 
@@ -110,6 +116,55 @@ TEST(Kattis, ExitCodeAndJudgeMessageOfEveryVerdict) {
     }
 }
 
+// Standard error read as CMS's trusted step reads it: the first line, stripped,
+// is the contestant's text; every later line that is not blank must start
+// "ADMIN_MESSAGE:" (any other is logged as an unknown command), and neither
+// may hold a character its sanitiser refuses.
+struct CmsStderr {
+    std::string text, admin;
+    bool unknownCommand = false;
+};
+
+std::string stripped(const std::string& line) {
+    const char* space = " \t\r\n\v\f";
+    std::size_t begin = line.find_first_not_of(space);
+    if (begin == std::string::npos) return {};
+    return line.substr(begin, line.find_last_not_of(space) - begin + 1);
+}
+
+CmsStderr cmsParse(const std::string& err) {
+    CmsStderr parsed;
+    std::size_t start = 0;
+    for (bool first = true; start < err.size(); first = false) {
+        std::size_t end = err.find('\n', start);
+        if (end == std::string::npos) end = err.size() - 1;
+        std::string line = stripped(err.substr(start, end + 1 - start));
+        start = end + 1;
+        if (first) {
+            parsed.text = line;
+        } else if (line.rfind("ADMIN_MESSAGE:", 0) == 0) {
+            std::string admin = stripped(line.substr(14));
+            parsed.admin = parsed.admin.empty() ? admin : parsed.admin + " " + admin;
+        } else if (!line.empty()) {
+            parsed.unknownCommand = true;
+        }
+    }
+    return parsed;
+}
+
+bool cmsRefuses(const std::string& text) {
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) return true;
+    }
+    // U+0080..U+00BF: C2 80..C2 BF in UTF-8.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xC2 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0xBF)
+            return true;
+    return false;
+}
+
 TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
@@ -121,7 +176,13 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
         EXPECT_EQ(o.out, f.kind == Kind::judgeError ? ""
                          : f.kind == Kind::accepted ? "1.0\n"
                                                     : "0.0\n");
-        EXPECT_EQ(firstLine(o.err), adapters::cmsSafe(adapters::utf8FromCp1251(f.message)));
+        CmsStderr parsed = cmsParse(o.err);
+        EXPECT_EQ(parsed.text, adapters::cmsSafe(adapters::utf8FromCp1251(f.message)));
+        EXPECT_FALSE(parsed.unknownCommand) << o.err;
+        EXPECT_FALSE(cmsRefuses(parsed.text));
+        EXPECT_FALSE(cmsRefuses(parsed.admin)) << parsed.admin;
+        // The jury's line for every verdict but a pass, and nothing more.
+        EXPECT_EQ(parsed.admin.empty(), f.kind == Kind::accepted) << o.err;
         EXPECT_EQ(lines(o.err), f.kind == Kind::accepted ? 1u : 2u) << o.err;
         // Nothing but the streams: no file is left behind.
         EXPECT_EQ(scratch.list("").size(), f.answer ? 3u : 2u);
@@ -134,6 +195,12 @@ bool windowsBuild() {
 }
 std::string lineEnd() {
     return windowsBuild() ? "\r\n" : "\n";
+}
+
+// What testlib.h 0.9.45 writes to standard error with a result file: a line
+// end, then "See file to check exit message" and a line end, in text mode.
+std::string seeFile() {
+    return lineEnd() + "See file to check exit message" + lineEnd();
 }
 
 int testlibStatus(Kind kind) {
@@ -166,7 +233,7 @@ TEST(Testlib, MessageInTheResultFile) {
                                               {"input.txt", "output.txt", "answer.txt", "res.txt"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err, seeFile());
         std::string result = scratch.read("res.txt");
         EXPECT_EQ(result.substr(0, f.message.size()), f.message);
         if (f.kind == Kind::accepted) {
@@ -187,7 +254,7 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
                            {"input.txt", "output.txt", "answer.txt", "res.xml", "-appes"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err, seeFile());
         std::string xml = scratch.read("res.xml");
         std::string head = std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
                            "<result outcome = \"" + outcome[static_cast<int>(f.kind)] + "\">" +
@@ -205,10 +272,49 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
 TEST(Testlib, ArgumentsOutsideTheConventionFail) {
     judgecall::Scratch scratch;
     for (std::vector<std::string> args : {std::vector<std::string>{"input.txt", "output.txt"},
-                                          {"input.txt", "output.txt", "answer.txt", "r", "-x"}}) {
+                                          {"input.txt", "output.txt", "answer.txt", "r", "-x"},
+                                          {"input.txt", "--testset", "t", "output.txt"}}) {
         judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
         EXPECT_EQ(o.status, 3);
-        EXPECT_EQ(o.err.substr(0, 5), "FAIL ");
+        const std::string tail =
+            " [--testset NAME] [--group NAME] input output answer [result_file [-appes]]" +
+            lineEnd();
+        ASSERT_GE(o.err.size(), tail.size()) << o.err;
+        EXPECT_EQ(o.err.substr(0, 12), "FAIL usage: ");
+        EXPECT_EQ(o.err.substr(o.err.size() - tail.size()), tail);
+        // The program as it was called; under a launcher the system may
+        // spell the path its own way.
+        if (!windowsBuild()) {
+            EXPECT_EQ(o.err, "FAIL usage: " + judgecall::binDir() + "/check-testlib" + tail);
+        }
+    }
+}
+
+// testlib's checkers strip "--testset NAME" and "--group NAME" wherever they
+// stand; the verdict is the one without them.
+TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
+    const std::vector<std::vector<std::string>> calls = {
+        {"--testset", "tests", "--group", "1", "input.txt", "output.txt", "answer.txt"},
+        {"input.txt", "--group", "samples", "output.txt", "answer.txt", "--testset", "pre"},
+        {"input.txt", "output.txt", "answer.txt", "res.txt", "--group", ""},
+    };
+    for (const Fixture& f : fixtures()) {
+        if (f.program != "check") continue;
+        for (const std::vector<std::string>& args : calls) {
+            SCOPED_TRACE(f.name + ", " + args[0] + " " + args[1]);
+            judgecall::Scratch scratch;
+            layOut(scratch, f);
+            judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
+            EXPECT_EQ(o.status, testlibStatus(f.kind));
+            const bool toFile = args.size() == 6;
+            const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
+            const std::string head = (toFile ? "" : prefix[static_cast<int>(f.kind)]) + f.message;
+            const std::string message = toFile ? scratch.read("res.txt") : o.err;
+            EXPECT_EQ(message.substr(0, head.size()), head);
+            if (toFile) {
+                EXPECT_EQ(o.err, seeFile());
+            }
+        }
     }
 }
 
@@ -221,9 +327,28 @@ TEST(Ejudge, ExitCodeAndMessageOfEveryVerdict) {
                                               {"input.txt", "output.txt", "answer.txt"});
         static constexpr int status[] = {0, 5, 4, 6};
         EXPECT_EQ(o.status, status[static_cast<int>(f.kind)]);
-        EXPECT_EQ(o.out, "");
-        EXPECT_EQ(firstLine(o.err), adapters::utf8FromCp1251(f.message));
-        EXPECT_EQ(lines(o.err), f.kind == Kind::accepted ? 1u : 2u) << o.err;
+        // ejudge joins both streams into the checker comment it may show
+        // the contestant: the message alone, never the jury's files.
+        EXPECT_EQ(o.out + o.err, adapters::utf8FromCp1251(f.message) + "\n");
+    }
+}
+
+// "--version" alone: the form's name and the project's version, status 0.
+TEST(Testlib, VersionAloneNamesTheFormAndTheVersion) {
+    const std::vector<std::string> conventions =
+        windowsBuild() ? std::vector<std::string>{"testlib"}
+                       : std::vector<std::string>{"kattis", "cms", "testlib", "ejudge"};
+    for (const char* program : {"gridflip", "linematch", "check"}) {
+        for (const std::string& convention : conventions) {
+            const std::string name = program + ("-" + convention);
+            SCOPED_TRACE(name);
+            judgecall::Scratch scratch;
+            judgecall::Outcome o = judgecall::run(scratch, name, {"--version"});
+            EXPECT_EQ(o.status, 0);
+            EXPECT_EQ(o.out, name + " " + CHECKERS_VERSION + "\n");
+            EXPECT_EQ(o.err, "");
+            EXPECT_TRUE(scratch.list("").empty());
+        }
     }
 }
 

@@ -2,9 +2,11 @@
 # Cases only a Windows build can have, run under Wine: raw command lines with
 # quotes (through winrun.exe, so nothing re-quotes them) and files held open
 # for writing by another process (refused by linematch only).
-#   tests/windows/windows_only.sh BINDIR
+#   tests/windows/windows_only.sh BINDIR [TOOLDIR]
+# BINDIR holds the programs, TOOLDIR winrun.exe (BINDIR when not given).
 set -u
-bindir=$(cd "${1:?usage: windows_only.sh BINDIR}" && pwd)
+bindir=$(cd "${1:?usage: windows_only.sh BINDIR [TOOLDIR]}" && pwd)
+tooldir=$(cd "${2:-$bindir}" && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
 passed=0 failed=0
 work=$(mktemp -d)
@@ -23,7 +25,7 @@ expect() {
     shift  # --
     printf '%s' "$1" >"$work/cmdline"
     rm -f "$work/report" "$work/stdout"
-    (cd "$work" && wine "$bindir/winrun.exe" "${hold[@]}" cmdline >stdout)
+    (cd "$work" && wine "$tooldir/winrun.exe" "${hold[@]}" cmdline >stdout)
     local rc=$?
     local got="$work/$what"
     [ -e "$got" ] || : >"$got"
