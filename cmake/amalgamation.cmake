@@ -9,6 +9,7 @@
 # end of the top-level CMakeLists.txt) over the programs that
 # checkers_install_program registered.
 
+option(CHECKERS_PACKAGE_SOURCES "Also make contest-checkers-VERSION-sources.zip of the single-file sources" OFF)
 find_package(Python3 COMPONENTS Interpreter)
 set(CHECKERS_AMALGAMATION_DIR ${PROJECT_BINARY_DIR}/amalgamation)
 
@@ -93,6 +94,41 @@ function(checkers_amalgamate)
   endforeach()
   add_custom_target(amalgamation ALL DEPENDS ${outputs})
   install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
+  # The Windows sub-build puts these same files in its .zip.
+  if(TARGET windows_zip)
+    add_dependencies(windows_zip amalgamation)
+  endif()
+
+  # And an archive of them alone, next to the other packages.
+  if(CHECKERS_PACKAGE_SOURCES)
+    set(stem ${CHECKERS_PACKAGE_NAME}-${PROJECT_VERSION}-sources)
+    set(stage ${CHECKERS_AMALGAMATION_DIR}/archive)
+    set(zip ${CPACK_PACKAGE_DIRECTORY}/${stem}.zip)
+    set(members "")
+    foreach(program IN LISTS programs)
+      list(APPEND members ${stem}/${program}.cpp)
+    endforeach()
+    list(SORT members)
+    add_custom_command(
+      OUTPUT ${zip}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/${stem} ${CPACK_PACKAGE_DIRECTORY}
+      COMMAND ${CMAKE_COMMAND} -E copy ${outputs} ${stage}/${stem}/
+      # One time stamp for every member, so the archive depends on the files alone.
+      COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
+              "--mtime=1980-01-01 00:00:00 UTC" ${members}
+      DEPENDS ${outputs}
+      COMMENT "${stem}.zip")
+    add_custom_target(sources_zip ALL DEPENDS ${zip})
+  endif()
 endfunction()
+
+# In the Windows sub-build of the packages: the host build's single-file
+# sources, in a src/ folder of the .zip.
+set(CHECKERS_SINGLE_FILE_SOURCES "" CACHE PATH "Single-file sources to put in the package (Windows sub-build)")
+if(WIN32 AND CHECKERS_SINGLE_FILE_SOURCES)
+  install(DIRECTORY ${CHECKERS_SINGLE_FILE_SOURCES}/ DESTINATION src FILES_MATCHING PATTERN "*.cpp"
+          PATTERN manifests EXCLUDE PATTERN archive EXCLUDE)
+endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL checkers_amalgamate)

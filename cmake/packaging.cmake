@@ -49,7 +49,6 @@ function(checkers_install_program target)
     target_link_options(${target} PRIVATE -static)
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   if(CMAKE_STRIP AND NOT WIN32)
     # A stripped release also drops the compilers' version strings, as
     # Debian's own packages do.
@@ -152,6 +151,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# dpkg would name the build machine's architecture: a cross build names its own.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 include(CPack)
 
 # The Windows .zip from the same configure: a mingw-w64 build of this tree as
@@ -166,6 +169,7 @@ if(CHECKERS_PACKAGE_WINDOWS AND NOT WIN32)
     BINARY_DIR ${PROJECT_BINARY_DIR}/windows
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
                -DCHECKERS_TESTS=OFF -DCHECKERS_WERROR=${CHECKERS_WERROR} -DCHECKERS_HARDEN=${CHECKERS_HARDEN}
+               -DCHECKERS_SINGLE_FILE_SOURCES=${PROJECT_BINARY_DIR}/amalgamation
     INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config <BINARY_DIR>/CPackConfig.cmake
     COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/packages/${zip} ${CPACK_PACKAGE_DIRECTORY}/${zip}
     BUILD_ALWAYS ON
