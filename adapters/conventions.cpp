@@ -1,8 +1,8 @@
-#include "conventions.h"
+#include "adapters/conventions.h"
 
 #include <algorithm>
 
-#include "encoding.h"
+#include "adapters/encoding.h"
 
 namespace adapters {
 namespace {
@@ -40,7 +40,7 @@ std::string twoLines(const std::string& message, const std::string& diagnosis) {
 // ---- Kattis problem package format, as DOMjudge runs it ----
 
 Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
-    if (args.size() < 3) return usage(program, "input answer feedback_dir [values] < output");
+    if (args.size() < 3) return usage(program, "input answer feedback_dir [flags...] < output");
     Call call = valid(args[0], judgement::standardInput, args[1]);
     call.feedbackDir = args[2];
     // A package carried over from the four-argument judge keeps its answers.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "result.h"
+#include "judgement/result.h"
 
 namespace adapters {
 

@@ -1,4 +1,4 @@
-#include "diagnosis.h"
+#include "adapters/diagnosis.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
-#include "result.h"
+#include "judgement/result.h"
+#include "platform/platform.h"
 
 namespace adapters {
 

@@ -1,9 +1,9 @@
-#include "driver.h"
+#include "adapters/driver.h"
 
 #include <algorithm>
 #include <new>
 
-#include "diagnosis.h"
+#include "adapters/diagnosis.h"
 
 namespace adapters {
 namespace {

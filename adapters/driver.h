@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conventions.h"
-#include "platform.h"
-#include "result.h"
+#include "adapters/conventions.h"
+#include "judgement/result.h"
+#include "platform/platform.h"
 
 namespace adapters {
 

@@ -1,4 +1,4 @@
-#include "encoding.h"
+#include "adapters/encoding.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Standard input and standard error as raw bytes, on POSIX and Windows.
 #include <cerrno>
 
-#include "driver.h"
+#include "adapters/driver.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "equal_streams.h"
+#include "check/equal_streams.h"
 
 #include <algorithm>
 #include <bit>

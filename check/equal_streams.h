@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "int_scanner.h"
-#include "vector_kernels.h"
+#include "check/int_scanner.h"
+#include "check/vector_kernels.h"
 
 namespace check {
 

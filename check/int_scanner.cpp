@@ -1,4 +1,4 @@
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 #include <cstring>
 

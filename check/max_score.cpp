@@ -1,9 +1,9 @@
-#include "max_score.h"
+#include "check/max_score.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 namespace check {
 namespace {

@@ -1,14 +1,10 @@
-// The integer-sequence checker: compares the contestant's output with the
-// answer as two sequences of integers and writes one verdict line to "report".
+// check's four-argument form: one verdict line to "report".
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "result.h"
-#include "vector_kernels.h"
+#include "platform/platform.h"
 
 namespace check {
 
@@ -16,47 +12,5 @@ namespace check {
 // Returns the exit status: platform::kExitFailure when the usage text or the
 // verdict could not be delivered, platform::kExitDelivered otherwise.
 int run(const std::vector<std::string>& args, platform::Io& io);
-
-// How the comparison of the two sequences ended.
-enum class Outcome {
-    pass,         // both ended together
-    count,        // one ended first
-    unreadable,   // the contestant's item at `place` is not an integer
-    difference,   // the items at `place` differ
-    outputError,  // reading the contestant's file failed
-    answerError,  // reading the answer file failed
-};
-
-struct Comparison {
-    Outcome outcome;
-    std::uint64_t place;  // the pair that decided (1-based)
-    bool operator==(const Comparison&) const = default;
-};
-
-// How compareSequences walks the files. `shortcuts` counts stretches of
-// equal bytes wholesale and equal integers in place; `pairByPair` sends every
-// integer through IntScanner::next() and compares it on its own: the
-// reference the shortcuts must agree with.
-enum class Walk { shortcuts, pairByPair };
-
-// What a judge needs besides the outcome: how the deciding pair was scanned
-// and where the two scanners stood.
-struct Decided {
-    bool outputEnded = false, answerEnded = false;
-    bool answerNotInteger = false;  // the answer's item at the place is no integer
-    judgement::ReaderSpot output, answer;
-};
-
-// Compares the two files pair by pair. `path`: the instructions the
-// shortcuts use, the widest this CPU has unless a test chooses another.
-// Fills `decided` when given.
-Comparison compareSequences(platform::InputFile& output, platform::InputFile& answer,
-                            Walk walk = Walk::shortcuts, simd::Path path = simd::widest(),
-                            Decided* decided = nullptr);
-
-// The judgement of one test, as every form of the program delivers it: the
-// verdict's class, its text (the verdict line after "SCORE - ") and where it
-// was decided. The test's input file is never read.
-judgement::Result judge(const judgement::Test& test, platform::Io& io);
 
 }  // namespace check

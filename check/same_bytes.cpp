@@ -1,8 +1,8 @@
-#include "same_bytes.h"
+#include "check/same_bytes.h"
 
 #include <cstring>
 
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 namespace check {
 namespace {

@@ -1,9 +1,9 @@
-#include "vector_kernels.h"
+#include "check/vector_kernels.h"
 
 #include <array>
 #include <cstring>
 
-#include "vector_path.h"
+#include "platform/vector_path.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "same_bytes.h"
+#include "check/same_bytes.h"
 
 namespace check::simd {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "cp1251.h"
+#include "platform/cp1251.h"
 
 namespace check::verdicts {
 

@@ -8,11 +8,13 @@
 # folder (checker_program makes it for the checkers):
 #
 #     add_executable(gridflip-cms ...)
-#     checkers_install_program(gridflip-cms)
+#     checkers_install_program(gridflip-cms FORM_OF gridflip CONVENTION cms)
 #
-# If man/NAME.1.in exists it becomes NAME's man page (@PROJECT_VERSION@ is
-# filled in), with a test that it renders cleanly and, when docs/verdicts.md
-# has a "## `NAME` verdicts" table, that it quotes every verdict there.
+# NAME's man page is man/NAME.1.in, or for a judge's form (FORM_OF and
+# CONVENTION given) the convention's template man/forms/CONVENTION.1.in
+# filled in for the program (man/forms/README), with a test that it renders
+# cleanly and, when docs/verdicts.md has a "## `NAME` verdicts" table, that
+# it quotes every verdict there.
 
 set(CHECKERS_PACKAGE_NAME contest-checkers)
 set(CHECKERS_MAINTAINER "Contest checkers maintainers <maintainers@users.noreply.c-seed-f8c2a14d.example>")
@@ -32,14 +34,21 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 find_program(CHECKERS_GZIP gzip)
 find_program(CHECKERS_MAN man)
+include(${PROJECT_SOURCE_DIR}/man/forms/programs.cmake)
 set(CHECKERS_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 # The four-argument programs' calls and verdict tables: installed as a
 # document of its own, and what each man page is held to.
 set(CHECKERS_VERDICTS ${PROJECT_SOURCE_DIR}/docs/verdicts.md)
 
 function(checkers_install_program target)
+  cmake_parse_arguments(P "" "FORM_OF;CONVENTION" "" ${ARGN})
   target_link_libraries(${target} PRIVATE checkers_version_ident)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CHECKERS_BIN_DIR})
+  if(WIN32)
+    checkers_version_resource(${target})
+    # No link time in the PE header, so a rebuild gives the same bytes.
+    target_link_options(${target} PRIVATE LINKER:--no-insert-timestamp)
+  endif()
   set_property(GLOBAL APPEND PROPERTY CHECKERS_INSTALLED_PROGRAMS ${target})
   # The one place a program's link mode is chosen. A checker is started once
   # per test, so start-up time counts: link it whole.
@@ -59,12 +68,19 @@ function(checkers_install_program target)
 endif()")
   endif()
 
-  set(source ${PROJECT_SOURCE_DIR}/man/${target}.1.in)
-  if(WIN32 OR NOT EXISTS ${source})
+  if(WIN32)
     return()
   endif()
   set(page ${CHECKERS_DOC_DIR}/man/${target}.1)
-  configure_file(${source} ${page} @ONLY)
+  if(P_FORM_OF)
+    checkers_form_page(${P_FORM_OF} ${P_CONVENTION} ${page} source)
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/man/${target}.1.in)
+    if(NOT EXISTS ${source})
+      return()
+    endif()
+    configure_file(${source} ${page} @ONLY)
+  endif()
   if(CHECKERS_GZIP)
     # -n: no name or time stamp inside, so the .deb is the same on every build.
     add_custom_command(OUTPUT ${page}.gz COMMAND ${CHECKERS_GZIP} -9nkf ${page} DEPENDS ${source}
@@ -87,16 +103,52 @@ endif()")
   endif()
 endfunction()
 
-# The README, and the document on calling the checkers with the verdict
-# tables; on Windows both as text files with CR LF.
+# checkers_form_page(PROGRAM CONVENTION PAGE SOURCE_VAR): writes PAGE, the man
+# page of PROGRAM-CONVENTION from its convention's template, and sets
+# SOURCE_VAR to the files it is made from.
+function(checkers_form_page program convention page source_var)
+  set(forms ${PROJECT_SOURCE_DIR}/man/forms)
+  set(template ${forms}/${convention}.1.in)
+  set(sources ${template} ${forms}/programs.cmake)
+  set(PROGRAM ${program})
+  string(TOUPPER ${program} PROGRAM_UPPER)
+  set(SUMMARY "${CHECKERS_MAN_SUMMARY_${program}}")
+  if(SUMMARY STREQUAL "")
+    message(FATAL_ERROR "man/forms/programs.cmake has no CHECKERS_MAN_SUMMARY_${program}")
+  endif()
+  set(notes "")
+  foreach(name ${program} ${program}-${convention})
+    if(EXISTS ${forms}/${name}.roff)
+      file(READ ${forms}/${name}.roff text)
+      string(APPEND notes "${text}")
+      list(APPEND sources ${forms}/${name}.roff)
+    endif()
+  endforeach()
+  file(READ ${template} text)
+  string(REPLACE "@FORM_NOTES@\n" "${notes}" text "${text}")
+  # Written only when it changes, so the .gz is not made again on every run.
+  file(CONFIGURE OUTPUT ${page} CONTENT "${text}" @ONLY)
+  # The folder too: a notes file added later is seen.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${forms})
+  set(${source_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The README, the document on calling the checkers with the verdict tables,
+# the news and the licence; on Windows as text files with CR LF. The licence
+# goes into the archives; the .deb has Debian's copyright file instead (see
+# package_contents.cmake).
 if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in ${CHECKERS_DOC_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/NEWS.md ${CHECKERS_DOC_DIR}/NEWS.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CHECKERS_DOC_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   set(tables ${CHECKERS_DOC_DIR}/verdicts.txt)
-  install(FILES ${CHECKERS_DOC_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CHECKERS_DOC_DIR}/README.txt ${CHECKERS_DOC_DIR}/NEWS.txt ${CHECKERS_DOC_DIR}/LICENSE.txt
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   set(tables ${CHECKERS_DOC_DIR}/verdicts.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CHECKERS_DOC_DIR}/changelog.Debian @ONLY)
   set(debian_docs ${PROJECT_SOURCE_DIR}/packaging/copyright)
   if(CHECKERS_GZIP)
@@ -135,7 +187,10 @@ solution: gridflip replays the row and column moves of the square-grid
 problem, linematch compares the first line of the output with the answer's,
 check compares output and answer as sequences of integers. Each takes the
 maximum score, input, output and answer files and writes one verdict line
-(Ukrainian, Windows-1251). The programs are static and need no libraries.")
+(Ukrainian, Windows-1251). Each also comes in four judge forms, drop-in
+checkers for Kattis problem packages and DOMjudge (PROGRAM-kattis), CMS
+(PROGRAM-cms), testlib judges (PROGRAM-testlib) and ejudge (PROGRAM-ejudge).
+The programs are static and need no libraries.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -155,6 +210,19 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
+# Per generator, in the cpack process: the time stamp every package carries
+# and what each package leaves out (package_contents.cmake).
+if(NOT DEFINED CHECKERS_SOURCE_DATE_EPOCH)
+  set(CHECKERS_SOURCE_DATE_EPOCH "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE CHECKERS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/CPackOptions.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackOptions.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_contents.cmake)
 include(CPack)
 
 # The Windows .zip from the same configure: a mingw-w64 build of this tree as

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "vector_path.h"
+#include "platform/vector_path.h"
 
 namespace gridflip::lanes {
 

@@ -1,4 +1,4 @@
-#include "number.h"
+#include "gridflip/number.h"
 
 namespace gridflip {
 namespace {

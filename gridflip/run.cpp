@@ -1,229 +1,24 @@
-#include "run.h"
+#include "gridflip/run.h"
 
 #include <cstdint>
-#include <exception>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
-#include "exit_status.h"
-#include "number.h"
-#include "square_grid.h"
-#include "text_reader.h"
-#include "verdicts.h"
+#include "gridflip/judge.h"
+#include "gridflip/number.h"
+#include "gridflip/verdicts.h"
+#include "platform/exit_status.h"
 
 namespace gridflip {
 namespace {
 
-// Test and fuzz builds of the core set this: there a logic error (a failed
-// contract, an index out of range) stops the process, so that a bug cannot
-// pass as the contestant's format error.
-#ifdef CHECKERS_LOGIC_ERRORS_TERMINATE
-constexpr bool kLogicErrorsTerminate = true;
-#else
-constexpr bool kLogicErrorsTerminate = false;
-#endif
-
-using judgement::Kind;
-
-// Which file a read failure or a malformed word is in: the output's is the
-// contestant's fault, the input's and the answer's the jury's.
-enum class Source { input, output, answer };
-
-// Raised at a check point for a pending read failure (and for a square too big
-// for the grid); ends the judgement with the format verdict.
-struct FormatError {
-    Source source;
-    std::string what;  // for the jury
-};
-
-void checkRead(const TextReader& reader, Source source) {
-    if (reader.failed()) throw FormatError{source, {}};
-}
-
-// Every verdict line starts with the score field of 0 and " - ": the message
-// is what follows.
-constexpr std::size_t kZeroScoreField = 5;
-
-judgement::Result verdictLine(Kind kind, std::string_view line, std::string what) {
-    judgement::Result result;
-    result.kind = kind;
-    result.message = line.substr(kZeroScoreField);
-    result.what = std::move(what);
-    result.locate = judgement::Locate::token;
-    return result;
-}
-
-judgement::Result verdictOnSquare(Kind kind, const verdicts::SquareVerdict& verdict, std::int64_t k,
-                                  std::string what) {
-    const std::string number = std::to_string(k);
-    std::string line(verdict.head);
-    line.append(number).append(verdict.middle).append(number).append(verdict.tail);
-    return verdictLine(kind, line, std::move(what));
-}
-
-std::string onSquare(std::int64_t k) {
-    return "square " + std::to_string(k);
-}
-
-std::string onMove(std::int64_t k, std::int32_t move) {
-    return onSquare(k) + ", move " + std::to_string(move + 1);
-}
-
-// Where `reader` stands; `line`: the deciding item is the line just consumed.
-judgement::ReaderSpot spotOf(const TextReader& reader, bool line) {
-    judgement::ReaderSpot spot;
-    std::size_t unread = 0;
-    if (reader.unread(unread)) spot = {true, false, line, unread};
-    return spot;
-}
-
-const char* const kQuarterNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
-
-// The readers, opened in this order and closed in the reverse one.
-struct Readers {
-    std::optional<TextReader> input, output, answer;
-};
-
-// Reads the three files square by square.
-judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
-                               std::int64_t& k) {
-    TextReader& input = readers.input.emplace(io, test.input);
-    checkRead(input, Source::input);
-    TextReader& output = readers.output.emplace(io, test.output);
-    checkRead(output, Source::output);
-    const std::int32_t squares = input.readInteger();
-    checkRead(input, Source::input);
-    TextReader& answer = readers.answer.emplace(io, test.answer);
-    checkRead(answer, Source::answer);
-    SquareGrid grid;
-
-    for (k = 1; k <= squares; ++k) {
-        // With every file at its end, each square left would read all zeros
-        // and pass: skip them, so that the work follows the bytes, not T.
-        if (input.atEnd() && output.atEnd() && answer.atEnd()) {
-            checkRead(input, Source::input);
-            checkRead(output, Source::output);
-            checkRead(answer, Source::answer);
-            break;
-        }
-        const std::int32_t n = input.readInteger();
-        checkRead(input, Source::input);
-        if (n > SquareGrid::kMaxHalfSide)
-            throw FormatError{Source::input, onSquare(k) + ": the input's N = " +
-                                                 std::to_string(n) + " is above 100"};
-        grid.fillGrid(n, [&input] {
-            std::int32_t value = input.readInteger();
-            checkRead(input, Source::input);
-            return value;
-        });
-        const std::int32_t count = output.readInteger();
-        output.skipLine();
-        checkRead(output, Source::output);
-        const std::int32_t answerValue = answer.readInteger();
-        answer.skipLine();
-        checkRead(answer, Source::answer);
-
-        if (count == -1) {
-            if (answerValue != -1) {
-                judgement::Result r =
-                    verdictOnSquare(Kind::wrongAnswer, verdicts::kClaimedImpossible, k,
-                                    onSquare(k) + ": the output says -1, the answer says " +
-                                        std::to_string(answerValue));
-                r.output = spotOf(output, true);
-                r.answer = spotOf(answer, true);
-                return r;
-            }
-            continue;
-        }
-        for (std::int32_t move = 0; move < count; ++move) {
-            const bool ended = output.atEnd();
-            checkRead(output, Source::output);
-            if (ended) {
-                judgement::Result r = verdictOnSquare(
-                    Kind::presentationError, verdicts::kEarlyEnd, k,
-                    onMove(k, move) + " of " + std::to_string(count) + ": the output has ended");
-                r.output = spotOf(output, false);
-                r.output.atEnd = true;
-                return r;
-            }
-            const char sign = output.readChar();
-            const std::int32_t index = output.readInteger();
-            output.skipLine();
-            checkRead(output, Source::output);
-            if (index < 1 || index > 2 * std::int64_t{n}) {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
-                                    onMove(k, move) + ": index " + std::to_string(index) +
-                                        " is outside 1.." + std::to_string(2 * std::int64_t{n}));
-                r.output = spotOf(output, true);
-                return r;
-            }
-            if (sign == '+') {
-                grid.mirrorRow(index);
-            } else if (sign == '-') {
-                grid.mirrorColumn(index);
-            } else {
-                judgement::Result r =
-                    verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
-                                    onMove(k, move) + ": the line does not start with + or -");
-                r.output = spotOf(output, true);
-                return r;
-            }
-        }
-        if (!grid.quartersUniform()) {
-            const int quarter = grid.firstMixedQuarter();
-            judgement::Result r = verdictOnSquare(
-                Kind::wrongAnswer, verdicts::kWrongMoves, k,
-                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
-                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform");
-            r.output = spotOf(output, true);
-            return r;
-        }
-    }
-    const bool ended = output.atEnd();
-    checkRead(output, Source::output);
-    if (ended) {
-        judgement::Result r;
-        r.kind = Kind::accepted;
-        r.message = verdicts::kPassTail.substr(3);  // " - OK"
-        r.score = test.maxScore;
-        return r;
-    }
-    judgement::Result r = verdictLine(Kind::presentationError, verdicts::kTrailingData,
-                                      "the output goes on after the last square");
-    r.output = spotOf(output, false);
-    r.trailingOutput = true;
-    return r;
-}
-
-// The judgement, with the format verdict for a failure in any file.
-judgement::Result decide(const judgement::Test& test, platform::Io& io) {
-    Readers readers;
-    std::int64_t k = 0;
-    try {
-        return judgeSquares(test, io, readers, k);
-    } catch (const FormatError& error) {
-        static const char* const names[] = {"input", "output", "answer"};
-        std::string what = error.what;
-        if (what.empty()) {
-            what = std::string("the ") + names[static_cast<int>(error.source)] +
-                   " cannot be read or holds a word that is no number where one is due";
-            if (k > 0) what = onSquare(k) + ": " + what;
-        }
-        judgement::Result r =
-            verdictLine(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
-                        verdicts::kWrongFormat, what);
-        if (readers.output) r.output = spotOf(*readers.output, true);
-        if (readers.answer) r.answer = spotOf(*readers.answer, true);
-        return r;
-    }
-}
-
-std::string scoreField(std::int32_t score) {
-    std::string digits = std::to_string(score);
-    return digits.size() < 2 ? " " + digits : digits;
+// Score right-aligned in two characters, " - ", the message, CR LF.
+std::string verdictLine(std::int32_t score, std::string_view message) {
+    std::string line = std::to_string(score);
+    if (line.size() < 2) line.insert(0, 1, ' ');
+    line.append(" - ").append(message).append("\r\n");
+    return line;
 }
 
 std::string hex8(std::uint32_t value) {
@@ -232,9 +27,8 @@ std::string hex8(std::uint32_t value) {
     return digits;
 }
 
-int writeLine(platform::Io& io, std::string line, int status) {
-    line += "\r\n";
-    return io.writeStdout(line) ? status : platform::kExitFailure;
+int write(platform::Io& io, const std::string& text, int status) {
+    return io.writeStdout(text) ? status : platform::kExitFailure;
 }
 
 std::string conversionReport(const std::string& argument, platform::Io& io) {
@@ -243,34 +37,18 @@ std::string conversionReport(const std::string& argument, platform::Io& io) {
     std::string report(text.beforeName);
     report.append(io.programName()).append(text.beforeOffset);
     report.append(hex8(io.imageOffset(failingCode))).append(text.beforeArgument);
-    report.append(argument).append(text.afterArgument);
+    report.append(argument).append(text.afterArgument).append("\r\n");
     return report;
 }
 
 }  // namespace
 
-judgement::Result judge(const judgement::Test& test, platform::Io& io) {
-    if (!io.isFile(test.output))
-        return verdictLine(Kind::presentationError, verdicts::kMissingOutput,
-                           "the output file does not exist or is a folder");
-    try {
-        return decide(test, io);
-    } catch (const std::bad_alloc&) {
-        throw;  // no verdict at all: the caller says how the machine failed
-    } catch (const std::logic_error&) {  // a bug in this program, not in the output
-        if (kLogicErrorsTerminate) std::terminate();
-        return verdictLine(Kind::judgeError, verdicts::kWrongFormat, "the checker failed");
-    } catch (...) {  // anything else gone wrong: one verdict for all
-        return verdictLine(Kind::judgeError, verdicts::kWrongFormat, "the checker failed");
-    }
-}
-
 int run(const std::vector<std::string>& args, platform::Io& io) {
     if (args.size() != 4)
-        return writeLine(io, std::string(verdicts::kUsage), platform::kExitDelivered);
+        return write(io, std::string(verdicts::kUsage) + "\r\n", platform::kExitDelivered);
 
     const std::optional<std::int32_t> maxScore = parseMaxScore(args[0]);
-    if (!maxScore) return writeLine(io, conversionReport(args[0], io), platform::kExitFailure);
+    if (!maxScore) return write(io, conversionReport(args[0], io), platform::kExitFailure);
 
     judgement::Result result;
     try {
@@ -278,9 +56,7 @@ int run(const std::vector<std::string>& args, platform::Io& io) {
     } catch (const std::bad_alloc&) {
         return platform::kExitFailure;  // the machine's fault, not the contestant's: no verdict
     }
-    std::string line = scoreField(result.score);
-    line.append(" - ").append(result.message);
-    return writeLine(io, std::move(line), platform::kExitDelivered);
+    return write(io, verdictLine(result.score, result.message), platform::kExitDelivered);
 }
 
 }  // namespace gridflip

@@ -1,11 +1,10 @@
-// The whole judgement of one test of the square problem.
+// gridflip's four-argument form: one verdict line on standard output.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "result.h"
+#include "platform/platform.h"
 
 namespace gridflip {
 
@@ -14,13 +13,7 @@ namespace gridflip {
 // usage text, or the two-line conversion report) to io's standard output and
 // returns the exit status: platform::kExitFailure after the conversion report,
 // when the line could not be written in full or when memory ran out (then
-// with no line), platform::kExitDelivered
-// otherwise.
+// with no line), platform::kExitDelivered otherwise.
 int run(const std::vector<std::string>& args, platform::Io& io);
-
-// The judgement of one test, as every form of the program delivers it: the
-// verdict's class, its text (the verdict line after "SCORE - ") and where it
-// was decided.
-judgement::Result judge(const judgement::Test& test, platform::Io& io);
 
 }  // namespace gridflip

@@ -1,4 +1,4 @@
-#include "square_grid.h"
+#include "gridflip/square_grid.h"
 
 #include <cstring>
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "lane_shuffle.h"
+#include "gridflip/lane_shuffle.h"
 
 namespace gridflip {
 

@@ -1,4 +1,4 @@
-#include "text_reader.h"
+#include "gridflip/text_reader.h"
 
 #include <cstring>
 

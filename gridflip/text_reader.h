@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "number.h"
-#include "platform.h"
+#include "gridflip/number.h"
+#include "platform/platform.h"
 
 namespace gridflip {
 

@@ -1,4 +1,4 @@
-#include "first_line.h"
+#include "linematch/first_line.h"
 
 #include <algorithm>
 #include <cstring>

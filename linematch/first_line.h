@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "line_bytes.h"
-#include "platform.h"
+#include "linematch/line_bytes.h"
+#include "platform/platform.h"
 
 namespace linematch {
 

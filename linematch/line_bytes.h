@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "vector_path.h"
+#include "platform/vector_path.h"
 
 namespace linematch::line_bytes {
 

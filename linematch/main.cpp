@@ -1,8 +1,8 @@
 #include <new>
 
-#include "exit_status.h"
-#include "platform.h"
-#include "run.h"
+#include "linematch/run.h"
+#include "platform/exit_status.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     try {

@@ -1,4 +1,4 @@
-#include "max_score.h"
+#include "linematch/max_score.h"
 
 namespace linematch {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-#include "platform.h"
-#include "posix_calls.h"
+#include "platform/platform.h"
+#include "platform/posix_calls.h"
 
 #ifdef __ELF__
 extern "C" char __executable_start;  // first byte of the image (every ELF linker defines it)

@@ -4,8 +4,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "command_line.h"
-#include "platform.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {

@@ -14,14 +14,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tests/fake_core.h"
+#include "adapters/conventions.h"
+#include "adapters/driver.h"
+#include "adapters/encoding.h"
+#include "adapters/testing/fake_core.h"
+#include "check/judge.h"
 #include "check/run.h"
-#include "conventions.h"
-#include "driver.h"
-#include "encoding.h"
+#include "gridflip/judge.h"
 #include "gridflip/run.h"
+#include "linematch/judge.h"
 #include "linematch/run.h"
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Each convention's arguments and formatting, byte for byte.
-#include "conventions.h"
+#include "adapters/conventions.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "encoding.h"
+#include "adapters/encoding.h"
+#include "platform/cp1251.h"
 
 namespace {
 
@@ -282,7 +282,7 @@ TEST(Conventions, UsageNamesTheProgramAsCalled) {
         const adapters::Convention* convention;
         std::string problem;
     } cases[] = {
-        {&adapters::kattis, "usage: /p/v input answer feedback_dir [values] < output"},
+        {&adapters::kattis, "usage: /p/v input answer feedback_dir [flags...] < output"},
         {&adapters::cms, "usage: /p/v input correct_output contestant_output"},
         {&adapters::testlib,
          "usage: /p/v [--testset NAME] [--group NAME] input output answer [result_file [-appes]]"},

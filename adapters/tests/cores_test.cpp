@@ -2,13 +2,13 @@
 // verdicts, and the diagnosis of where each decided.
 #include <gtest/gtest.h>
 
-#include "../../check/run.h"
-#include "../../gridflip/run.h"
-#include "../../linematch/run.h"
-#include "diagnosis.h"
-#include "driver.h"
-#include "encoding.h"
-#include "fake_core.h"
+#include "adapters/diagnosis.h"
+#include "adapters/driver.h"
+#include "adapters/encoding.h"
+#include "adapters/testing/fake_core.h"
+#include "check/judge.h"
+#include "gridflip/judge.h"
+#include "linematch/judge.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The jury's diagnosis: positions found from the watched blocks, and the
 // labels of the classic causes.
-#include "diagnosis.h"
+#include "adapters/diagnosis.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_core.h"
+#include "adapters/testing/fake_core.h"
 
 namespace {
 

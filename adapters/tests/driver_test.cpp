@@ -1,10 +1,10 @@
 // The delivery: each convention run on files in memory, its judge errors of
 // arguments and delivery, and standard input for the Kattis output.
-#include "driver.h"
+#include "adapters/driver.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_core.h"
+#include "adapters/testing/fake_core.h"
 
 namespace {
 

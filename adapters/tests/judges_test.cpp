@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 
-#include "conventions.h"
-#include "cp1251.h"
-#include "encoding.h"
-#include "judge_call.h"
+#include "adapters/conventions.h"
+#include "adapters/encoding.h"
+#include "platform/cp1251.h"
+#include "tests/harness/blackbox.h"
 
 namespace {
 
@@ -35,24 +36,47 @@ struct Fixture {
     std::string message;  // Windows-1251
 };
 
+constexpr std::string_view kWrongFormat = "Невірний формат виводу | Wrong output format"_cp1251;
+
 std::vector<Fixture> fixtures() {
+    // Every judge hands gridflip the jury's output as the answer: a count and
+    // moves per square, read under the contestant's rules.
     const std::string square = example("gridflip/wrong-moves/input.txt");
+    const std::string solved = "2\n-2\n+1\n";  // a jury's output that solves `square`
+    const std::string wrongFormat(kWrongFormat);
     return {
         {"gridflip accepted", "gridflip", Kind::accepted, example("gridflip/pass/input.txt"),
-         example("gridflip/pass/output.txt"), example("gridflip/pass/answer.txt"), "OK"},
+         example("gridflip/pass/output.txt"), example("gridflip/pass/output.txt"), "OK"},
+        {"gridflip accepted, the jury found no solution", "gridflip", Kind::accepted, square,
+         solved, "-1\n", "OK"},
         {"gridflip wrong answer", "gridflip", Kind::wrongAnswer, square,
-         example("gridflip/wrong-moves/output.txt"), example("gridflip/wrong-moves/answer.txt"),
+         example("gridflip/wrong-moves/output.txt"), solved,
          std::string(
              "Невірна відповідь для квадрату 1. Послідовність ходів не приводить до "
              "потрібного результату | Wrong answer. Solution is wrong for square #1"_cp1251)},
+        {"gridflip wrong answer, -1 where the jury solved it", "gridflip", Kind::wrongAnswer,
+         square, "-1\n", solved,
+         std::string("Невірна відповідь для квадрату 1. Програма вивела -1, проте зведення "
+                     "квадрату можливе | Wrong answer, output declares that there is no "
+                     "solution for square #1 but there is"_cp1251)},
         {"gridflip presentation error", "gridflip", Kind::presentationError, square,
-         "2\r\n+1\r\nx2\r\n", "2\n",
+         "2\r\n+1\r\nx2\r\n", solved,
          std::string("Невірний формат виводу, перший символ рядка не + і не -, квадрат 1 | Wrong "
                      "output format. First symbol of line turned out to be neither + nor -, "
                      "square #1"_cp1251)},
-        {"gridflip judge error", "gridflip", Kind::judgeError, square,
-         example("gridflip/wrong-moves/output.txt"), "two\n",
-         std::string("Невірний формат виводу | Wrong output format"_cp1251)},
+        {"gridflip judge error, the jury's output holds no number", "gridflip", Kind::judgeError,
+         square, solved, "two\n", wrongFormat},
+        {"gridflip judge error, the jury's moves fail", "gridflip", Kind::judgeError, square,
+         solved, example("gridflip/wrong-moves/output.txt"), wrongFormat},
+        {"gridflip judge error, the jury's output ends early", "gridflip", Kind::judgeError, square,
+         solved, "2\n-2\n", wrongFormat},
+        {"gridflip judge error, the jury's move has no sign", "gridflip", Kind::judgeError, square,
+         solved, "2\n2\n+1\n", wrongFormat},
+        {"gridflip judge error, the jury's output goes on", "gridflip", Kind::judgeError, square,
+         solved, solved + "+1\n", wrongFormat},
+        {"gridflip judge error, one value per square", "gridflip", Kind::judgeError,
+         example("gridflip/pass/input.txt"), example("gridflip/pass/output.txt"),
+         example("gridflip/pass/answer.txt"), wrongFormat},
         {"linematch accepted", "linematch", Kind::accepted, "", "42\n", "42\r\n",
          std::string("числа збігаються"_cp1251)},
         {"linematch wrong answer", "linematch", Kind::wrongAnswer, "", "41\n", "42\n",
@@ -80,7 +104,7 @@ std::vector<Fixture> fixtures() {
 
 // Lays out the test's files; the output's name is "output.txt" and, when it
 // is absent, "output.txt" is a folder, which cannot be read as a stream.
-void layOut(const judgecall::Scratch& scratch, const Fixture& f) {
+void layOut(const blackbox::Sandbox& scratch, const Fixture& f) {
     scratch.write("input.txt", f.input);
     if (f.output)
         scratch.write("output.txt", *f.output);
@@ -100,11 +124,12 @@ std::size_t lines(const std::string& text) {
 TEST(Kattis, ExitCodeAndJudgeMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
         scratch.mkdir("feedback");
-        judgecall::Outcome o = judgecall::run(
-            scratch, f.program + "-kattis", {"input.txt", "answer.txt", "feedback/"}, "output.txt");
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "feedback/"},
+                          {.program = f.program + "-kattis", .stdinName = "output.txt"});
         EXPECT_EQ(o.status, f.kind == Kind::accepted ? 42 : f.kind == Kind::judgeError ? 1 : 43);
         EXPECT_EQ(o.out, "");
         // The jury's channel only: nothing for the team.
@@ -165,13 +190,44 @@ bool cmsRefuses(const std::string& text) {
     return false;
 }
 
+// With the validator flag "values" the answer is the four-argument judge's:
+// one value per square. Each stored example of the four-argument gridflip
+// gives its verdict text, the Kattis way.
+TEST(Kattis, GridflipWithValuesReadsTheFourArgumentAnswers) {
+    int examples = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CHECKERS_EXAMPLES) + "/gridflip")) {
+        const std::string name = "gridflip/" + entry.path().filename().string();
+        if (!std::filesystem::exists(entry.path() / "output.txt")) continue;  // stdin is there
+        SCOPED_TRACE(name);
+        ++examples;
+        const std::string expected = example(name + "/expected");
+        const std::size_t dash = expected.find(" - ");
+        ASSERT_NE(dash, std::string::npos);
+        const bool passed = expected.compare(0, 2, " 0") != 0;
+        const std::string message = expected.substr(dash + 3, expected.size() - dash - 5);
+        blackbox::Sandbox scratch;
+        scratch.write("input.txt", example(name + "/input.txt"));
+        scratch.write("output.txt", example(name + "/output.txt"));
+        scratch.write("answer.txt", example(name + "/answer.txt"));
+        scratch.mkdir("feedback");
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "feedback/", "values"},
+                          {.program = "gridflip-kattis", .stdinName = "output.txt"});
+        EXPECT_EQ(o.status, passed ? 42 : 43);
+        EXPECT_EQ(firstLine(scratch.read("feedback/judgemessage.txt")),
+                  adapters::utf8FromCp1251(message));
+    }
+    EXPECT_GE(examples, 5);
+}
+
 TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o =
-            judgecall::run(scratch, f.program + "-cms", {"input.txt", "answer.txt", "output.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "answer.txt", "output.txt"},
+                                           {.program = f.program + "-cms"});
         EXPECT_EQ(o.status, f.kind == Kind::judgeError ? 1 : 0);
         EXPECT_EQ(o.out, f.kind == Kind::judgeError ? ""
                          : f.kind == Kind::accepted ? "1.0\n"
@@ -191,7 +247,7 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
 
 // testlib's text-mode line end in the .exe files is CR LF.
 bool windowsBuild() {
-    return judgecall::windowsPrograms();
+    return blackbox::windowsPrograms();
 }
 std::string lineEnd() {
     return windowsBuild() ? "\r\n" : "\n";
@@ -211,10 +267,10 @@ TEST(Testlib, MessageOnStandardErrorWithoutAResultFile) {
     const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-testlib",
-                                              {"input.txt", "output.txt", "answer.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt"},
+                                           {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         std::string head = prefix[static_cast<int>(f.kind)] + f.message;
@@ -227,10 +283,11 @@ TEST(Testlib, MessageOnStandardErrorWithoutAResultFile) {
 TEST(Testlib, MessageInTheResultFile) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-testlib",
-                                              {"input.txt", "output.txt", "answer.txt", "res.txt"});
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt", "res.txt"},
+                          {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
@@ -247,11 +304,11 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
     const char* outcome[] = {"accepted", "wrong-answer", "presentation-error", "fail"};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o =
-            judgecall::run(scratch, f.program + "-testlib",
-                           {"input.txt", "output.txt", "answer.txt", "res.xml", "-appes"});
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt", "res.xml", "-appes"},
+                          {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
@@ -270,11 +327,11 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
 }
 
 TEST(Testlib, ArgumentsOutsideTheConventionFail) {
-    judgecall::Scratch scratch;
+    blackbox::Sandbox scratch;
     for (std::vector<std::string> args : {std::vector<std::string>{"input.txt", "output.txt"},
                                           {"input.txt", "output.txt", "answer.txt", "r", "-x"},
                                           {"input.txt", "--testset", "t", "output.txt"}}) {
-        judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
+        blackbox::Result o = blackbox::run(scratch, args, {.program = "check-testlib"});
         EXPECT_EQ(o.status, 3);
         const std::string tail =
             " [--testset NAME] [--group NAME] input output answer [result_file [-appes]]" +
@@ -285,7 +342,7 @@ TEST(Testlib, ArgumentsOutsideTheConventionFail) {
         // The program as it was called; under a launcher the system may
         // spell the path its own way.
         if (!windowsBuild()) {
-            EXPECT_EQ(o.err, "FAIL usage: " + judgecall::binDir() + "/check-testlib" + tail);
+            EXPECT_EQ(o.err, "FAIL usage: " + blackbox::binDir() + "/check-testlib" + tail);
         }
     }
 }
@@ -302,9 +359,9 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
         if (f.program != "check") continue;
         for (const std::vector<std::string>& args : calls) {
             SCOPED_TRACE(f.name + ", " + args[0] + " " + args[1]);
-            judgecall::Scratch scratch;
+            blackbox::Sandbox scratch;
             layOut(scratch, f);
-            judgecall::Outcome o = judgecall::run(scratch, "check-testlib", args);
+            blackbox::Result o = blackbox::run(scratch, args, {.program = "check-testlib"});
             EXPECT_EQ(o.status, testlibStatus(f.kind));
             const bool toFile = args.size() == 6;
             const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
@@ -321,10 +378,10 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
 TEST(Ejudge, ExitCodeAndMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
-        judgecall::Scratch scratch;
+        blackbox::Sandbox scratch;
         layOut(scratch, f);
-        judgecall::Outcome o = judgecall::run(scratch, f.program + "-ejudge",
-                                              {"input.txt", "output.txt", "answer.txt"});
+        blackbox::Result o = blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt"},
+                                           {.program = f.program + "-ejudge"});
         static constexpr int status[] = {0, 5, 4, 6};
         EXPECT_EQ(o.status, status[static_cast<int>(f.kind)]);
         // ejudge joins both streams into the checker comment it may show
@@ -342,8 +399,8 @@ TEST(Testlib, VersionAloneNamesTheFormAndTheVersion) {
         for (const std::string& convention : conventions) {
             const std::string name = program + ("-" + convention);
             SCOPED_TRACE(name);
-            judgecall::Scratch scratch;
-            judgecall::Outcome o = judgecall::run(scratch, name, {"--version"});
+            blackbox::Sandbox scratch;
+            blackbox::Result o = blackbox::run(scratch, {"--version"}, {.program = name});
             EXPECT_EQ(o.status, 0);
             EXPECT_EQ(o.out, name + " " + CHECKERS_VERSION + "\n");
             EXPECT_EQ(o.err, "");

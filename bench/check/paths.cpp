@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run.h"
+#include "check/judge.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

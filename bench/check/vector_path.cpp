@@ -1,7 +1,7 @@
 // Prints the vector path check takes on this machine; the run script adds the CPU flags.
 #include <cstdio>
 
-#include "vector_kernels.h"
+#include "check/vector_kernels.h"
 
 int main() {
     std::printf("%s\n", check::simd::name(check::simd::widest()));

@@ -2,7 +2,7 @@
 // and the same run-time choice as in the program.
 #include <cstdio>
 
-#include "lane_shuffle.h"
+#include "gridflip/lane_shuffle.h"
 
 int main() {
     std::printf("%s\n", gridflip::lanes::name(gridflip::lanes::pathChoice.active()));

@@ -2,7 +2,7 @@
 // source and the same run-time choice as in the program.
 #include <cstdio>
 
-#include "line_bytes.h"
+#include "linematch/line_bytes.h"
 
 int main() {
     std::printf("%s\n", linematch::line_bytes::name(linematch::line_bytes::pathChoice.active()));

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/expected.h"
-#include "memory_io.h"
-#include "reference.h"
-#include "run.h"
+#include "check/judge.h"
+#include "check/run.h"
+#include "check/testing/expected.h"
+#include "check/testing/reference.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "reference.h"
-#include "same_bytes.h"
-#include "vector_kernels.h"
+#include "check/same_bytes.h"
+#include "check/testing/reference.h"
+#include "check/vector_kernels.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "int_scanner.h"
-#include "memory_io.h"
-#include "reference.h"
+#include "check/int_scanner.h"
+#include "check/testing/reference.h"
+#include "platform/testing/memory_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

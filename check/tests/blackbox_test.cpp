@@ -1,5 +1,5 @@
 // The built program run as a process, as the judge runs it.
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "expected.h"
+#include "check/testing/expected.h"
+#include "tests/harness/test_name.h"
 
 namespace {
 
@@ -144,7 +145,10 @@ TEST_P(Verdicts, ReportAndExitStatus) {
     if (c.posixOnly && blackbox::launched()) GTEST_SKIP() << "POSIX wildcard";
     blackbox::Sandbox box;
     for (const auto& [name, bytes] : c.files)
-        bytes == "/" ? box.mkdir(name) : box.write(name, bytes);
+        if (bytes == "/")
+            box.mkdir(name);
+        else
+            box.write(name, bytes);
     blackbox::Result result = blackbox::run(box, c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
@@ -156,12 +160,7 @@ TEST_P(Verdicts, ReportAndExitStatus) {
         EXPECT_EQ(box.read("report"), c.report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, Verdicts, testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name;
-    for (char ch : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Check, Verdicts, testing::ValuesIn(kCases), blackbox::RowName{});
 
 // Many blocks through the real file reads: the pair number counts every
 // integer, also those skipped as equal bytes.

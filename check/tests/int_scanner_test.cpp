@@ -1,8 +1,9 @@
-#include "int_scanner.h"
+#include "check/int_scanner.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
+#include "tests/harness/test_name.h"
 
 namespace {
 
@@ -103,12 +104,7 @@ TEST_P(ScanTable, ReadsAsPercentD) {
                 << "chunk " << chunk << ", block " << blockSize;
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ScanTable, testing::ValuesIn(kScanCases), [](const auto& info) {
-    std::string name;
-    for (char ch : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Items, ScanTable, testing::ValuesIn(kScanCases), blackbox::RowName{});
 
 TEST(IntScanner, CtrlZIsAnOrdinaryByteWithTextModeOff) {
     testio::MemoryIo io;

@@ -1,12 +1,14 @@
-#include "run.h"
+#include "check/run.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <type_traits>
 
-#include "expected.h"
-#include "memory_io.h"
+#include "check/judge.h"
+#include "check/testing/expected.h"
+#include "platform/testing/memory_io.h"
+#include "tests/harness/test_name.h"
 
 namespace {
 
@@ -113,12 +115,7 @@ TEST_P(RunTable, WritesTheVerdictLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, RunTable, testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name;
-    for (char ch : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Verdicts, RunTable, testing::ValuesIn(kCases), blackbox::RowName{});
 
 TEST(Run, WrongArgumentCountWritesUsageAndLeavesReportAlone) {
     for (std::size_t count : {0, 3, 5}) {

@@ -1,11 +1,11 @@
-#include "same_bytes.h"
+#include "check/same_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "memory_io.h"
-#include "run.h"
+#include "check/judge.h"
+#include "platform/testing/memory_io.h"
 
 namespace check {
 // Readable failure messages for the comparisons below.

@@ -1,4 +1,4 @@
-#include "vector_kernels.h"
+#include "check/vector_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/reference.h"
-#include "equal_streams.h"
-#include "memory_io.h"
+#include "check/equal_streams.h"
+#include "check/testing/reference.h"
+#include "platform/testing/memory_io.h"
+#include "tests/harness/test_name.h"
 
 namespace check::simd {
 void PrintTo(Path path, std::ostream* os) {
@@ -212,10 +213,7 @@ TEST_P(Kernels, EqualStreamsGiveTheReferenceVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(check::simd::kPaths),
                          [](const auto& info) {
-                             std::string name;
-                             for (char c : std::string(check::simd::name(info.param)))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
+                             return blackbox::testName(check::simd::name(info.param));
                          });
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/expected.h"
-#include "memory_io.h"
-#include "reference.h"
-#include "run.h"
+#include "gridflip/run.h"
+#include "gridflip/testing/expected.h"
+#include "gridflip/testing/reference.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "lane_shuffle.h"
-#include "square_grid.h"
+#include "gridflip/lane_shuffle.h"
+#include "gridflip/square_grid.h"
 
 namespace {
 

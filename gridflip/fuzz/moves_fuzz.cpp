@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "lane_shuffle.h"
-#include "memory_io.h"
-#include "run.h"
+#include "gridflip/lane_shuffle.h"
+#include "gridflip/run.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

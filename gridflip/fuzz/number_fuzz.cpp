@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "number.h"
-#include "reference.h"
+#include "gridflip/number.h"
+#include "gridflip/testing/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_io.h"
-#include "reference.h"
-#include "text_reader.h"
+#include "gridflip/testing/reference.h"
+#include "gridflip/text_reader.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

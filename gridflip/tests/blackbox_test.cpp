@@ -1,6 +1,6 @@
 // The built program as a judge runs it: arguments, files in a scratch
 // directory, exact standard output and exit status.
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "expected.h"
+#include "gridflip/testing/expected.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lane_shuffle.h"
+#include "gridflip/lane_shuffle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run.h"
+#include "gridflip/run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "expected.h"
-#include "memory_io.h"
+#include "gridflip/testing/expected.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "square_grid.h"
+#include "gridflip/square_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lane_shuffle.h"
+#include "gridflip/lane_shuffle.h"
+#include "tests/harness/test_name.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ class SquareGridOnPath : public testing::TestWithParam<lanes::Path> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, SquareGridOnPath, testing::ValuesIn(lanes::kPaths),
-                         [](const auto& info) { return std::string(lanes::name(info.param)); });
+                         [](const auto& info) {
+                             return blackbox::testName(lanes::name(info.param));
+                         });
 
 void fill(SquareGrid& grid, std::int32_t n, const std::vector<std::int32_t>& values) {
     std::size_t next = 0;

@@ -1,10 +1,10 @@
-#include "text_reader.h"
+#include "gridflip/text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "memory_io.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

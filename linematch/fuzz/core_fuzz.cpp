@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_io.h"
-#include "reference.h"
-#include "run.h"
-#include "verdicts.h"
+#include "linematch/run.h"
+#include "linematch/testing/reference.h"
+#include "linematch/verdicts.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

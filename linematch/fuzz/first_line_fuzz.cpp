@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "first_line.h"
-#include "line_bytes.h"
-#include "memory_io.h"
-#include "reference.h"
+#include "linematch/first_line.h"
+#include "linematch/line_bytes.h"
+#include "linematch/testing/reference.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

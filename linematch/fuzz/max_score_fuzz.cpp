@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "max_score.h"
-#include "reference.h"
+#include "linematch/max_score.h"
+#include "linematch/testing/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,17 +1,15 @@
 // The built linematch run as a process: the verdict table case by case, in
 // the order its failures take precedence, and the faults only a real file
 // system can produce.
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
 
-#include "expected.h"
+#include "linematch/testing/expected.h"
 
 namespace {
 
@@ -21,42 +19,12 @@ std::string line(const std::string& score, const std::string& message) {
     return score + " - " + message + "\r\n";
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;  // only captured without a launcher: an emulator has its own chatter
-};
-
-// Runs linematch with standard error sent to a scratch file, so that a stray
-// diagnostic is caught as well as stray standard output.
-Outcome judge(const blackbox::Sandbox& box, const std::vector<std::string>& args) {
-    if (blackbox::launched()) {
-        blackbox::Result r = blackbox::run(box, args);
-        return {r.status, r.out, {}};
-    }
-    std::FILE* err = std::tmpfile();
-    if (err == nullptr) throw std::runtime_error("tmpfile failed");
-    std::fflush(stderr);
-    int saved = ::dup(2);
-    ::dup2(::fileno(err), 2);
-    blackbox::Result r;
-    try {
-        r = blackbox::run(box, args);
-    } catch (...) {
-        ::dup2(saved, 2);
-        ::close(saved);
-        std::fclose(err);
-        throw;
-    }
-    ::dup2(saved, 2);
-    ::close(saved);
-    std::string text;
-    std::rewind(err);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
-        text.append(buffer, n);
-    std::fclose(err);
-    return {r.status, r.out, text};
+// The run, with standard error kept only without a launcher: an emulator has
+// its own chatter.
+blackbox::Result judge(const blackbox::Sandbox& box, const std::vector<std::string>& args) {
+    blackbox::Result r = blackbox::run(box, args);
+    if (blackbox::launched()) r.err.clear();
+    return r;
 }
 
 struct Case {
@@ -135,7 +103,7 @@ TEST(Linematch, WritesEachVerdictOfTheTableInOrderOfPrecedence) {
         blackbox::Sandbox box;
         for (const auto& [name, bytes] : c.files) box.write(name, bytes);
         for (const std::string& dir : c.directories) box.mkdir(dir);
-        Outcome got = judge(box, c.args);
+        blackbox::Result got = judge(box, c.args);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(box.read("report"), c.report);
         EXPECT_EQ(got.out, "");
@@ -148,7 +116,7 @@ TEST(Linematch, ExitsWithOneAndWritesNothingWhenReportIsADirectory) {
         blackbox::Sandbox box;
         for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
         box.mkdir("report");
-        Outcome got = judge(box, args);
+        blackbox::Result got = judge(box, args);
         EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.out, "");
         EXPECT_EQ(got.err, "");
@@ -162,7 +130,7 @@ TEST(Linematch, AReportLinkedToADeviceIsExitStatusOne) {
     blackbox::Sandbox box;
     for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
     box.symlink("/dev/full", "report");
-    Outcome got = judge(box, kArgs);
+    blackbox::Result got = judge(box, kArgs);
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "");
@@ -176,7 +144,7 @@ TEST(Linematch, JudgesAnOutputThatNeverEnds) {
         SCOPED_TRACE(answer.size());
         blackbox::Sandbox box;
         box.write("answer.txt", answer);
-        Outcome got = judge(box, {"10", "input.txt", "/dev/zero", "answer.txt"});
+        blackbox::Result got = judge(box, {"10", "input.txt", "/dev/zero", "answer.txt"});
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(box.read("report"), line("0", kDiffer));
     }
@@ -196,7 +164,7 @@ TEST(Linematch, AReadErrorGivesThatFilesCannotOpenLine) {
         blackbox::Sandbox box;
         for (const auto& [name, bytes] : kBoth) box.write(name, bytes);
         box.write("empty.txt", "");
-        Outcome got = judge(box, args);
+        blackbox::Result got = judge(box, args);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(box.read("report"), report);
     }

@@ -1,11 +1,12 @@
-#include "first_line.h"
+#include "linematch/first_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "line_bytes.h"
-#include "memory_io.h"
+#include "linematch/line_bytes.h"
+#include "platform/testing/memory_io.h"
+#include "tests/harness/test_name.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class FirstLineReaderOnPath : public PinnedPath {};
 class CompareFirstLinesOnPath : public PinnedPath {};
 
 std::string pathName(const testing::TestParamInfo<line_bytes::Path>& info) {
-    return line_bytes::name(info.param);
+    return blackbox::testName(line_bytes::name(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FirstLineReaderOnPath, testing::ValuesIn(line_bytes::kPaths),

@@ -1,4 +1,4 @@
-#include "line_bytes.h"
+#include "linematch/line_bytes.h"
 
 #include <gtest/gtest.h>
 

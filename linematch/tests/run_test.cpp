@@ -1,12 +1,12 @@
-#include "run.h"
+#include "linematch/run.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
-#include "expected.h"
-#include "memory_io.h"
+#include "linematch/testing/expected.h"
+#include "platform/testing/memory_io.h"
 
 namespace {
 

@@ -1,26 +1,23 @@
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace blackbox {
 namespace {
 
-std::string programPath;
+std::string programPath, bin, suffix;
 std::vector<std::string> launcherWords;
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -36,6 +33,10 @@ void configure(int& argc, char** argv) {
         std::string arg = argv[i];
         if (arg.rfind("--program=", 0) == 0)
             programPath = std::filesystem::absolute(arg.substr(10)).string();
+        else if (arg.rfind("--bin=", 0) == 0)
+            bin = std::filesystem::absolute(arg.substr(6)).string();
+        else if (arg.rfind("--suffix=", 0) == 0)
+            suffix = arg.substr(9);
         else if (arg.rfind("--launcher=", 0) == 0)
             launcherWords = splitWords(arg.substr(11));
         else
@@ -43,90 +44,37 @@ void configure(int& argc, char** argv) {
     }
     argc = kept;
     argv[argc] = nullptr;
-    if (programPath.empty()) throw std::runtime_error("missing --program=PATH");
+    if (programPath.empty() && bin.empty())
+        throw std::runtime_error("missing --program=PATH or --bin=DIR");
 }
 
 const std::string& program() {
     return programPath;
 }
+const std::string& binDir() {
+    return bin;
+}
 bool launched() {
     return !launcherWords.empty();
 }
-
-Sandbox::Sandbox() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "checker-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
+bool windowsPrograms() {
+    return suffix == ".exe";
 }
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-void Sandbox::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::string Sandbox::read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + name);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Sandbox::exists(const std::string& name) const {
-    struct stat st;
-    return ::lstat(path(name).c_str(), &st) == 0;
-}
-
-void Sandbox::mkdir(const std::string& name) const {
-    std::filesystem::create_directories(path(name));
-}
-
-void Sandbox::symlink(const std::string& target, const std::string& name) const {
-    std::filesystem::create_symlink(target, path(name));
-}
-
-void Sandbox::link(const std::string& target, const std::string& name) const {
-    std::filesystem::create_hard_link(path(target), path(name));
-}
-
-void Sandbox::mkfifo(const std::string& name) const {
-    std::filesystem::remove(path(name));
-    if (::mkfifo(path(name).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
-}
-
-std::vector<std::string> Sandbox::list(const std::string& name) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path(name)))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-const std::vector<Plant> kPlants = {
-    {"symbolic link", [](const Sandbox& box, const std::string& target,
-                         const std::string& name) { box.symlink(target, name); }},
-    {"hard link", [](const Sandbox& box, const std::string& target,
-                     const std::string& name) { box.link(target, name); }},
-    {"FIFO",
-     [](const Sandbox& box, const std::string&, const std::string& name) { box.mkfifo(name); }},
-};
 
 Result run(const Sandbox& box, const std::vector<std::string>& args, const Options& options) {
+    if (options.program.empty() ? programPath.empty() : bin.empty())
+        throw std::runtime_error(options.program.empty() ? "no --program=PATH" : "no --bin=DIR");
     std::vector<std::string> words = launcherWords;
-    words.push_back(programPath);
+    words.push_back(options.program.empty() ? programPath : bin + "/" + options.program + suffix);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    const std::string inPath =
+        options.stdinName.empty() ? "/dev/null" : box.path(options.stdinName);
 
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    int outPipe[2], errPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
     int gone[2] = {-1, -1};  // a pipe nobody reads any more
     if (options.stdoutReaderGone) {
         if (::pipe(gone) != 0) throw std::runtime_error("pipe failed");
@@ -141,19 +89,20 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::chdir(box.dir().c_str()) != 0) _exit(127);
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = ::open(inPath.c_str(), O_RDONLY);
+        if (in < 0) _exit(127);
         ::dup2(in, 0);
         if (options.stdoutReaderGone) {
             ::dup2(gone[1], 1);
         } else if (options.stdoutPath.empty()) {
-            ::dup2(pipeFds[1], 1);
+            ::dup2(outPipe[1], 1);
         } else {
             int out = ::open(options.stdoutPath.c_str(), O_WRONLY);
             if (out < 0) _exit(127);
             ::dup2(out, 1);
         }
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+        ::dup2(errPipe[1], 2);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
         auto limit = [](int resource, const std::optional<rlim_t>& value) {
             if (!value) return;
             struct rlimit r = {*value, *value};
@@ -161,47 +110,60 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
         };
         limit(RLIMIT_FSIZE, options.fileSize);
         limit(RLIMIT_AS, options.addressSpace);
+        // Standard error is compared byte for byte: the launcher's own notes
+        // (Wine's) must stay out of it.
+        if (!launcherWords.empty()) ::setenv("WINEDEBUG", "-all", 1);
         ::execvp(argv[0], argv.data());
         _exit(127);
     }
-    ::close(pipeFds[1]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
     if (gone[1] >= 0) ::close(gone[1]);
 
-    // Read with a deadline: a checker that hangs must fail the case, not the run.
+    // Both streams read as they come, with a deadline: a program that hangs
+    // must fail the case, not the run, and one that fills one pipe while the
+    // test waits on the other must not stall. Once the program has ended,
+    // what is left is drained; a launcher's helper that still holds a pipe
+    // (wineserver) is not waited for.
     Result result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-    char buffer[65536];
-    bool open = true;
-    int status = 0;
-    bool reaped = false;
-    while (true) {
-        if (open) {
-            ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                result.out.append(buffer, static_cast<std::size_t>(n));
-                continue;
+    struct pollfd streams[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    for (const auto& s : streams) ::fcntl(s.fd, F_SETFL, O_NONBLOCK);
+    auto drain = [&] {
+        char buffer[65536];
+        for (int i = 0; i < 2; ++i) {
+            while (streams[i].fd >= 0) {
+                ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    into[i]->append(buffer, static_cast<std::size_t>(n));
+                } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                    break;
+                } else {
+                    ::close(streams[i].fd);
+                    streams[i].fd = -1;
+                }
             }
-            if (n == 0) open = false;
         }
-        if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-        if (reaped && !open) break;
-        if (reaped) {
-            // The child is gone; drain what is left, then stop.
-            ssize_t n;
-            while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-                result.out.append(buffer, static_cast<std::size_t>(n));
+    };
+    int status = 0;
+    for (;;) {
+        ::poll(streams, 2, 10);
+        drain();
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            drain();
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(-pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ::close(pipeFds[0]);
+            for (const auto& s : streams)
+                if (s.fd >= 0) ::close(s.fd);
             throw std::runtime_error("program timed out");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ::close(pipeFds[0]);
+    for (const auto& s : streams)
+        if (s.fd >= 0) ::close(s.fd);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;

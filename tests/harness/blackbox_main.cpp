@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "blackbox.h"
+#include "tests/harness/blackbox.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

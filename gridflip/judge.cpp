@@ -1,0 +1,303 @@
+#include "gridflip/judge.h"
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "gridflip/square_grid.h"
+#include "gridflip/text_reader.h"
+#include "gridflip/verdicts.h"
+
+namespace gridflip {
+namespace {
+
+// Test and fuzz builds of the core set this: there a logic error (a failed
+// contract, an index out of range) stops the process, so that a bug cannot
+// pass as the contestant's format error.
+#ifdef CHECKERS_LOGIC_ERRORS_TERMINATE
+constexpr bool kLogicErrorsTerminate = true;
+#else
+constexpr bool kLogicErrorsTerminate = false;
+#endif
+
+using judgement::Kind;
+
+// Which file a read failure or a malformed word is in: the output's is the
+// contestant's fault, the input's and the answer's the jury's.
+enum class Source { input, output, answer };
+
+// Raised at a check point for a pending read failure (and for a square too big
+// for the grid); ends the judgement with the format verdict.
+struct FormatError {
+    Source source;
+    std::string what;  // for the jury
+};
+
+void checkRead(const TextReader& reader, Source source) {
+    if (reader.failed()) throw FormatError{source, {}};
+}
+
+judgement::Result verdict(Kind kind, std::string message, std::string what) {
+    judgement::Result result;
+    result.kind = kind;
+    result.message = std::move(message);
+    result.what = std::move(what);
+    result.locate = judgement::Locate::token;
+    return result;
+}
+
+judgement::Result verdictOnSquare(Kind kind, const verdicts::SquareVerdict& text, std::int64_t k,
+                                  std::string what) {
+    const std::string number = std::to_string(k);
+    std::string message(text.head);
+    message.append(number).append(text.middle).append(number).append(text.tail);
+    return verdict(kind, std::move(message), std::move(what));
+}
+
+std::string onSquare(std::int64_t k) {
+    return "square " + std::to_string(k);
+}
+
+std::string onMove(std::int64_t k, std::int32_t move) {
+    return onSquare(k) + ", move " + std::to_string(move + 1);
+}
+
+// Where `reader` stands; `line`: the deciding item is the line just consumed.
+judgement::ReaderSpot spotOf(const TextReader& reader, bool line) {
+    judgement::ReaderSpot spot;
+    std::size_t unread = 0;
+    if (reader.unread(unread)) spot = {true, false, line, unread};
+    return spot;
+}
+
+const char* const kQuarterNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+
+// The readers, opened in this order and closed in the reverse one.
+struct Readers {
+    std::optional<TextReader> input, output, answer;
+};
+
+// How one square's moves failed, if they did.
+enum class MoveFault { none, earlyEnd, indexOutOfRange, wrongSign, mixedQuarter };
+
+struct Replay {
+    MoveFault fault = MoveFault::none;
+    std::string what;  // for the jury
+    judgement::ReaderSpot spot;
+};
+
+// Reads the `count` move lines of square k from `reader`, applies each to
+// `grid` and tests the quarters: the rules of an output, whoever wrote it.
+Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int32_t count,
+                   std::int64_t k) {
+    const std::int64_t side = 2 * std::int64_t{grid.n};
+    for (std::int32_t move = 0; move < count; ++move) {
+        const bool ended = reader.atEnd();
+        checkRead(reader, source);
+        if (ended) {
+            Replay r{MoveFault::earlyEnd,
+                     onMove(k, move) + " of " + std::to_string(count) + ": the output has ended",
+                     spotOf(reader, false)};
+            r.spot.atEnd = true;
+            return r;
+        }
+        const char sign = reader.readChar();
+        const std::int32_t index = reader.readInteger();
+        reader.skipLine();
+        checkRead(reader, source);
+        if (index < 1 || index > side)
+            return {MoveFault::indexOutOfRange,
+                    onMove(k, move) + ": index " + std::to_string(index) + " is outside 1.." +
+                        std::to_string(side),
+                    spotOf(reader, true)};
+        if (sign == '+') {
+            grid.mirrorRow(index);
+        } else if (sign == '-') {
+            grid.mirrorColumn(index);
+        } else {
+            return {MoveFault::wrongSign, onMove(k, move) + ": the line does not start with + or -",
+                    spotOf(reader, true)};
+        }
+    }
+    if (!grid.quartersUniform()) {
+        const int quarter = grid.firstMixedQuarter();
+        return {MoveFault::mixedQuarter,
+                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
+                    kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform",
+                spotOf(reader, true)};
+    }
+    return {};
+}
+
+// The contestant's verdict on a fault in their moves.
+judgement::Result contestantVerdict(Replay replay, std::int64_t k) {
+    judgement::Result r;
+    switch (replay.fault) {
+        case MoveFault::earlyEnd:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kEarlyEnd, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::indexOutOfRange:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kIndexOutOfRange, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::wrongSign:
+            r = verdictOnSquare(Kind::presentationError, verdicts::kWrongSign, k,
+                                std::move(replay.what));
+            break;
+        case MoveFault::none:
+        case MoveFault::mixedQuarter:
+            r = verdictOnSquare(Kind::wrongAnswer, verdicts::kWrongMoves, k,
+                                std::move(replay.what));
+            break;
+    }
+    r.output = replay.spot;
+    return r;
+}
+
+// A jury's output that breaks the rules of an output is the jury's fault.
+judgement::Result juryFault(std::string what, judgement::ReaderSpot answer) {
+    judgement::Result r = verdict(Kind::judgeError, std::string(verdicts::kWrongFormat),
+                                  "the jury's output: " + what);
+    r.answer = answer;
+    return r;
+}
+
+// Reads the three files square by square. The answer is one value per square
+// or, in the jury's-output form, the jury's own count and moves, replayed on a
+// grid of their own under the same rules as the contestant's.
+judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
+                               std::int64_t& k) {
+    TextReader& input = readers.input.emplace(io, test.input);
+    checkRead(input, Source::input);
+    TextReader& output = readers.output.emplace(io, test.output);
+    checkRead(output, Source::output);
+    const std::int32_t squares = input.readInteger();
+    checkRead(input, Source::input);
+    TextReader& answer = readers.answer.emplace(io, test.answer);
+    checkRead(answer, Source::answer);
+    SquareGrid grid;
+    std::optional<SquareGrid> juryGrid;
+    if (test.answerForm == judgement::AnswerForm::juryOutput) juryGrid.emplace();
+
+    for (k = 1; k <= squares; ++k) {
+        // With every file at its end, each square left would read all zeros
+        // and pass: skip them, so that the work follows the bytes, not T.
+        if (input.atEnd() && output.atEnd() && answer.atEnd()) {
+            checkRead(input, Source::input);
+            checkRead(output, Source::output);
+            checkRead(answer, Source::answer);
+            break;
+        }
+        const std::int32_t n = input.readInteger();
+        checkRead(input, Source::input);
+        if (n > SquareGrid::kMaxHalfSide)
+            throw FormatError{Source::input, onSquare(k) + ": the input's N = " +
+                                                 std::to_string(n) + " is above 100"};
+        grid.fillGrid(n, [&input] {
+            std::int32_t value = input.readInteger();
+            checkRead(input, Source::input);
+            return value;
+        });
+        const std::int32_t count = output.readInteger();
+        output.skipLine();
+        checkRead(output, Source::output);
+        const std::int32_t answerValue = answer.readInteger();
+        answer.skipLine();
+        checkRead(answer, Source::answer);
+        // The jury found a solution when its count is not -1: its moves must
+        // then solve the square as the contestant's must.
+        if (juryGrid && answerValue != -1) {
+            int row = 1, column = 0;
+            juryGrid->fillGrid(n, [&grid, &row, &column] {
+                if (++column > 2 * grid.n) column = 1, ++row;
+                return grid.cell(row, column);
+            });
+            Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, k);
+            if (jury.fault != MoveFault::none) return juryFault(std::move(jury.what), jury.spot);
+        }
+
+        if (count == -1) {
+            if (answerValue != -1) {
+                judgement::Result r =
+                    verdictOnSquare(Kind::wrongAnswer, verdicts::kClaimedImpossible, k,
+                                    onSquare(k) + ": the output says -1, the answer says " +
+                                        std::to_string(answerValue));
+                r.output = spotOf(output, true);
+                r.answer = spotOf(answer, true);
+                return r;
+            }
+            continue;
+        }
+        Replay contestant = replayMoves(output, Source::output, grid, count, k);
+        if (contestant.fault != MoveFault::none) return contestantVerdict(std::move(contestant), k);
+    }
+    if (juryGrid) {
+        const bool ended = answer.atEnd();
+        checkRead(answer, Source::answer);
+        if (!ended) {
+            judgement::ReaderSpot spot = spotOf(answer, false);
+            return juryFault("it goes on after the last square", spot);
+        }
+    }
+    const bool ended = output.atEnd();
+    checkRead(output, Source::output);
+    if (ended) {
+        judgement::Result r;
+        r.kind = Kind::accepted;
+        r.message = verdicts::kPass;
+        r.score = test.maxScore;
+        return r;
+    }
+    judgement::Result r = verdict(Kind::presentationError, std::string(verdicts::kTrailingData),
+                                  "the output goes on after the last square");
+    r.output = spotOf(output, false);
+    r.trailingOutput = true;
+    return r;
+}
+
+// The judgement, with the format verdict for a failure in any file.
+judgement::Result decide(const judgement::Test& test, platform::Io& io) {
+    Readers readers;
+    std::int64_t k = 0;
+    try {
+        return judgeSquares(test, io, readers, k);
+    } catch (const FormatError& error) {
+        static const char* const names[] = {"input", "output", "answer"};
+        std::string what = error.what;
+        if (what.empty()) {
+            what = std::string("the ") + names[static_cast<int>(error.source)] +
+                   " cannot be read or holds a word that is no number where one is due";
+            if (k > 0) what = onSquare(k) + ": " + what;
+        }
+        judgement::Result r =
+            verdict(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
+                    std::string(verdicts::kWrongFormat), what);
+        if (readers.output) r.output = spotOf(*readers.output, true);
+        if (readers.answer) r.answer = spotOf(*readers.answer, true);
+        return r;
+    }
+}
+
+}  // namespace
+
+judgement::Result judge(const judgement::Test& test, platform::Io& io) {
+    if (!io.isFile(test.output))
+        return verdict(Kind::presentationError, std::string(verdicts::kMissingOutput),
+                       "the output file does not exist or is a folder");
+    try {
+        return decide(test, io);
+    } catch (const std::bad_alloc&) {
+        throw;  // no verdict at all: the caller says how the machine failed
+    } catch (const std::logic_error&) {  // a bug in this program, not in the output
+        if (kLogicErrorsTerminate) std::terminate();
+        return verdict(Kind::judgeError, std::string(verdicts::kWrongFormat), "the checker failed");
+    } catch (...) {  // anything else gone wrong: one verdict for all
+        return verdict(Kind::judgeError, std::string(verdicts::kWrongFormat), "the checker failed");
+    }
+}
+
+}  // namespace gridflip

@@ -1,0 +1,56 @@
+#include "linematch/judge.h"
+
+#include <memory>
+#include <string_view>
+
+#include "linematch/first_line.h"
+#include "linematch/verdicts.h"
+
+namespace linematch {
+namespace {
+
+using judgement::Kind;
+
+judgement::Result verdict(Kind kind, std::string_view message, std::string what) {
+    judgement::Result result;
+    result.kind = kind;
+    result.message = message;
+    result.what = std::move(what);
+    return result;
+}
+
+}  // namespace
+
+// The input files are closed (answer, then output) before this returns.
+judgement::Result judge(const judgement::Test& test, platform::Io& io) {
+    // The test's input file is one this checker never needs.
+    std::unique_ptr<platform::InputFile> output = io.openRead(test.output);
+    if (!output)
+        return verdict(Kind::presentationError, verdicts::kNoOutput,
+                       "the output file cannot be opened");
+    std::unique_ptr<platform::InputFile> answer = io.openRead(test.answer);
+    if (!answer)
+        return verdict(Kind::judgeError, verdicts::kNoAnswer, "the answer file cannot be opened");
+
+    switch (compareFirstLines(*output, *answer)) {
+        case Comparison::same: {
+            judgement::Result result = verdict(Kind::accepted, verdicts::kMatch, {});
+            result.score = test.maxScore;
+            return result;
+        }
+        case Comparison::different:
+            break;
+        // A file that cannot be read is as good as one that cannot be opened:
+        // never a pass on a partial line.
+        case Comparison::outputUnreadable:
+            return verdict(Kind::presentationError, verdicts::kNoOutput,
+                           "reading the output failed");
+        case Comparison::answerUnreadable:
+            return verdict(Kind::judgeError, verdicts::kNoAnswer, "reading the answer failed");
+    }
+    judgement::Result result = verdict(Kind::wrongAnswer, verdicts::kDiffer, {});
+    result.locate = judgement::Locate::firstLine;
+    return result;
+}
+
+}  // namespace linematch

@@ -1,0 +1,280 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/platform.h"
+#include "platform/posix_calls.h"
+#include "tests/harness/sandbox.h"
+
+namespace {
+
+std::vector<std::string> call(std::vector<std::string> (*f)(int, char**),
+                              std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return f(static_cast<int>(words.size()), argv.data());
+}
+
+using blackbox::Sandbox;
+
+}  // namespace
+
+TEST(CommandArguments, DropsEmptyArgumentsAndTheProgramName) {
+    EXPECT_EQ(call(platform::commandArguments, {"prog", "10", "", "out", "", "ans"}),
+              (std::vector<std::string>{"10", "out", "ans"}));
+    EXPECT_TRUE(call(platform::commandArguments, {"prog"}).empty());
+}
+
+TEST(ExpandedArguments, ExpandsMatchingPatternsInSortedOrderAndKeepsTheRest) {
+    Sandbox dir;
+    std::string b = dir.write("b.txt", "x"), a = dir.write("a.txt", "x");
+    EXPECT_EQ(call(platform::expandedArguments,
+                   {"prog", "", dir.path("*.txt"), dir.path("*.none"), dir.path("[ab].txt")}),
+              (std::vector<std::string>{"", a, b, dir.path("*.none"), a, b}));
+}
+
+TEST(SystemIo, RefusesDirectories) {
+    Sandbox dir;
+    auto system = platform::systemIo(platform::Sharing::denyWrite, "prog");
+    platform::Io& io = *system;
+    std::string file = dir.write("f", "x");
+    EXPECT_TRUE(io.isFile(file));
+    EXPECT_FALSE(io.isFile(dir.path("")));
+    EXPECT_FALSE(io.isFile(dir.path("missing")));
+    EXPECT_EQ(io.openRead(dir.path("")), nullptr);
+
+    auto in = io.openRead(file);
+    ASSERT_NE(in, nullptr);
+    char buffer[4];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 1);
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 0);
+
+    EXPECT_EQ(io.create(dir.path("")), nullptr);
+}
+
+TEST(SystemIo, ReadErrorIsMinusOne) {
+    auto in = platform::systemIo(platform::Sharing::denyWrite, "prog")->openRead("/proc/self/mem");
+    ASSERT_NE(in, nullptr);
+    char buffer[16];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+}
+
+// The layer's own handling of what the system calls can do, each injected by
+// replacing an entry of the call table for one test.
+namespace {
+
+using platform::posix::SystemCalls;
+
+// Puts the real calls back after a test; `real` keeps them for the fakes.
+class FakeCalls {
+  public:
+    FakeCalls() { real = platform::posix::calls; }
+    ~FakeCalls() { platform::posix::calls = real; }
+    SystemCalls* operator->() { return &platform::posix::calls; }
+    static inline SystemCalls real;
+};
+
+int interruptions = 0;         // calls still to fail with EINTR
+std::size_t mostPerWrite = 0;  // the most one write() takes
+std::size_t roomLeft = 0;      // bytes before writes fail with EFBIG
+int writeCalls = 0;
+
+// write() under a file-size limit `roomLeft` bytes away: cut short at the
+// limit, then EFBIG.
+ssize_t writeUnderFileSizeLimit(int fd, const void* bytes, std::size_t size) {
+    if (roomLeft == 0) return errno = EFBIG, -1;
+    ssize_t n = FakeCalls::real.write(fd, bytes, std::min(size, roomLeft));
+    if (n > 0) roomLeft -= static_cast<std::size_t>(n);
+    return n;
+}
+
+std::unique_ptr<platform::Io> io() {
+    return platform::systemIo(platform::Sharing::denyWrite, "/usr/local/bin/gridflip");
+}
+
+TEST(SystemCalls, InterruptedCallsAreRetried) {
+    Sandbox dir;
+    std::string file = dir.write("f", "abc");
+    FakeCalls fake;
+    fake->open = [](const char* path, int flags, mode_t mode) {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.open(path, flags, mode);
+    };
+    fake->read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.read(fd, buffer, size);
+    };
+    fake->write = [](int fd, const void* bytes, std::size_t size) -> ssize_t {
+        if (interruptions > 0) return --interruptions, errno = EINTR, -1;
+        return FakeCalls::real.write(fd, bytes, size);
+    };
+    auto system = io();
+
+    interruptions = 3;
+    auto in = system->openRead(file);
+    ASSERT_NE(in, nullptr);
+    interruptions = 2;
+    char buffer[8];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(interruptions, 0);
+
+    interruptions = 2;
+    auto out = system->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    interruptions = 2;
+    EXPECT_TRUE(out->write("10 - ok\r\n"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+}
+
+TEST(SystemCalls, ShortWritesAreContinued) {
+    Sandbox dir;
+    FakeCalls fake;
+    fake->write = [](int fd, const void* bytes, std::size_t size) {
+        return FakeCalls::real.write(fd, bytes, std::min(size, mostPerWrite));
+    };
+    mostPerWrite = 3;
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->write("10 - a longer verdict\r\n"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(dir.read("report"), "10 - a longer verdict\r\n");
+}
+
+// A write that takes nothing and reports no error must not be retried for
+// ever: it is a failed write.
+TEST(SystemCalls, AWriteThatTakesNothingFails) {
+    Sandbox dir;
+    FakeCalls fake;
+    fake->write = [](int, const void*, std::size_t) -> ssize_t { return ++writeCalls, 0; };
+    auto system = io();
+    auto out = system->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    writeCalls = 0;
+    EXPECT_FALSE(out->write("10 - ok\r\n"));
+    EXPECT_FALSE(system->writeStdout("usage\r\n"));
+    EXPECT_EQ(writeCalls, 2);
+    EXPECT_FALSE(out->close());
+}
+
+// The file-size limit cuts a verdict after a few bytes: what reached the file
+// is taken back, so no beginning of a line is left to be read as a verdict.
+TEST(SystemCalls, AWriteCutOffByTheFileSizeLimitLeavesNothing) {
+    Sandbox dir;
+    dir.write("report", "an old verdict\r\n");
+    FakeCalls fake;
+    fake->write = writeUnderFileSizeLimit;
+    roomLeft = 4;
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->write("10 - ok\r\n"));
+    roomLeft = 100;
+    EXPECT_FALSE(out->write("10 - ok\r\n"));  // nothing more after a failure
+    EXPECT_FALSE(out->close());
+    EXPECT_EQ(dir.read("report"), "");
+}
+
+// On standard output only the failed call's own bytes are taken back; what
+// was in the file before stays.
+TEST(SystemCalls, StandardOutputGivesBackOnlyItsOwnBytes) {
+    Sandbox dir;
+    std::string file = dir.write("stdout", "judge's line\n");
+    std::fflush(stdout);
+    int saved = ::dup(STDOUT_FILENO);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    bool written;
+    {
+        FakeCalls fake;
+        fake->write = writeUnderFileSizeLimit;
+        roomLeft = 4;
+        ::dup2(fd, STDOUT_FILENO);
+        written = io()->writeStdout(" 5 - OK\r\n");
+        ::dup2(saved, STDOUT_FILENO);
+    }
+    ::close(fd);
+    ::close(saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.read("stdout"), "judge's line\n");
+}
+
+TEST(SystemCalls, ProgramNameFallsBackToArgvZero) {
+    FakeCalls fake;
+    EXPECT_EQ(io()->programName(), "platform_test");  // from /proc/self/exe
+    fake->readlink = [](const char*, char*, std::size_t) -> ssize_t { return errno = EACCES, -1; };
+    EXPECT_EQ(io()->programName(), "gridflip");
+    EXPECT_EQ(platform::systemIo(platform::Sharing::readWrite, "check")->programName(), "check");
+    EXPECT_EQ(platform::systemIo(platform::Sharing::readWrite, nullptr)->programName(), "");
+}
+
+// Only a regular file with no other name is emptied and written; anything a
+// contestant could plant under the name is refused and left as it was.
+TEST(SystemIo, CreateRefusesLinksFifosAndDevices) {
+    // The harness's plants, and two more only a direct call can meet: a link
+    // to no file and one to a device.
+    std::vector<blackbox::Plant> plants = blackbox::kPlants;
+    plants.push_back({"symbolic link to nothing",
+                      [](const Sandbox& box, const std::string&, const std::string& name) {
+                          box.symlink(box.path("none"), name);
+                      }});
+    plants.push_back({"device", [](const Sandbox& box, const std::string&,
+                                   const std::string& name) { box.symlink("/dev/null", name); }});
+    for (const blackbox::Plant& p : plants) {
+        SCOPED_TRACE(p.what);
+        Sandbox dir;
+        dir.write("answer", "42 17");
+        p.plant(dir, "answer", "report");
+        EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+        EXPECT_EQ(dir.read("answer"), "42 17");
+        EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
+    }
+
+    // A FIFO that someone reads: still refused, and nothing reaches the reader.
+    Sandbox dir;
+    ASSERT_EQ(::mkfifo(dir.path("report").c_str(), 0666), 0);
+    int reader = ::open(dir.path("report").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+}
+
+TEST(SystemIo, CreateEmptiesARegularFileInPlace) {
+    Sandbox dir;
+    dir.write("report", "a much longer old verdict\r\n");
+    struct stat before, after;
+    ASSERT_EQ(::stat(dir.path("report").c_str(), &before), 0);
+    auto out = io()->create(dir.path("report"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->write("10 - ok\r\n") && out->close());
+    ASSERT_EQ(::stat(dir.path("report").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+
+    if (::geteuid() != 0) {  // permission bits do not bind root
+        ::chmod(dir.path("report").c_str(), 0444);
+        EXPECT_EQ(io()->create(dir.path("report")), nullptr);
+        EXPECT_EQ(dir.read("report"), "10 - ok\r\n");
+    }
+}
+
+// Opening never waits for a writer: a FIFO nobody writes is an empty file.
+TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
+    Sandbox dir;
+    ASSERT_EQ(::mkfifo(dir.path("out").c_str(), 0666), 0);
+    auto in = io()->openRead(dir.path("out"));
+    ASSERT_NE(in, nullptr);
+    char buffer[4];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 0);
+}
+
+}  // namespace
