@@ -17,6 +17,8 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# An include through a macro the build defines as a quoted name.
+MACRO_INCLUDE = re.compile(r"^\s*#\s*include\s+([A-Za-z_]\w*)\s*$")
 PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\b")
 OPENS = re.compile(r"^\s*#\s*if")
 CLOSES = re.compile(r"^\s*#\s*endif\b")
@@ -38,8 +40,13 @@ def read_manifest(path):
 
 
 class Joiner:
-    def __init__(self, include_dirs, roots):
+    def __init__(self, include_dirs, roots, defines):
         self.include_dirs = include_dirs
+        self.named = {}  # macro: the file name it stands for
+        for define in defines:
+            macro, _, value = define.partition("=")
+            if len(value) > 1 and value[0] == value[-1] == '"':
+                self.named[macro] = value[1:-1]
         self.roots = roots
         self.inlined = set()  # headers whose text already stands unconditionally
         self.read = []
@@ -67,12 +74,17 @@ class Joiner:
             elif CLOSES.match(line):
                 depth -= 1
             m = INCLUDE.match(line)
-            if not m:
+            macro = MACRO_INCLUDE.match(line)
+            if m:
+                name = m.group(1)
+            elif macro and macro.group(1) in self.named:
+                name = self.named[macro.group(1)]
+            else:
                 self.out.append(line)
                 continue
-            header = self.find(m.group(1), path)
+            header = self.find(name, path)
             if header is None:
-                sys.exit(f"{path}:{number}: {m.group(1)} not found in {self.include_dirs}")
+                sys.exit(f"{path}:{number}: {name} not found in {self.include_dirs}")
             if header in self.inlined:
                 continue
             guard = "CHECKERS_AMALGAMATED_" + re.sub(r"\W", "_", self.shown(header)).upper()
@@ -123,7 +135,7 @@ def main():
     if licence and os.path.isfile(licence):
         with open(licence, encoding="utf-8") as f:
             licence_lines = f.read().strip("\n").splitlines()
-    joiner = Joiner(fields["include"], [fields["root"], fields["build"]])
+    joiner = Joiner(fields["include"], [fields["root"], fields["build"]], fields["define"])
     joiner.out += header(fields, licence_lines)
     joiner.out.append("")
     for define in fields["define"]:
