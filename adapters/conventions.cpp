@@ -39,6 +39,15 @@ std::string twoLines(const std::string& message, const std::string& diagnosis) {
 
 // ---- Kattis problem package format, as DOMjudge runs it ----
 
+// On POSIX a backslash is a byte of a file name like any other.
+bool isSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
 Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
     if (args.size() < 3) return usage(program, "input answer feedback_dir [flags...] < output");
     Call call = valid(args[0], judgement::standardInput, args[1]);
@@ -56,8 +65,9 @@ Delivery kattisFormat(const judgement::Result& result, const std::string& diagno
     d.status = result.kind == Kind::accepted ? 42 : result.kind == Kind::judgeError ? 1 : 43;
     if (call.files && !call.feedbackDir.empty()) {
         std::string dir = call.feedbackDir;
-        if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+        if (!isSeparator(dir.back())) dir += '/';
         d.files.emplace_back(dir + "judgemessage.txt", text);
+        d.namedBy = platform::NamedBy::program;
     }
     // The judging system shows a failed validator's standard error.
     if (result.kind == Kind::judgeError) d.err = text;

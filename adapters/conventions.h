@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "judgement/result.h"
+#include "platform/platform.h"
 
 namespace adapters {
 
@@ -27,6 +28,8 @@ struct Delivery {
     int status = 0;
     std::string out, err;                                    // standard output and error
     std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    // Whether the judge named the files' paths or only their folder.
+    platform::NamedBy namedBy = platform::NamedBy::judge;
 };
 
 struct Convention {

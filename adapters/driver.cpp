@@ -8,13 +8,56 @@
 namespace adapters {
 namespace {
 
-// Creates every file of the delivery; the first path that fails, or empty.
-std::string writeFiles(const Delivery& delivery, platform::Io& io) {
+// The Io the core reads through: standard input under the name
+// judgement::standardInput, everything else as the platform has it.
+class StdinIo final : public platform::Io {
+  public:
+    StdinIo(platform::Io& base, Streams& streams) : base_(base), streams_(streams) {}
+    std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
+        return path == judgement::standardInput ? streams_.openStdin() : base_.openRead(path);
+    }
+    bool isFile(const std::string& path) override {
+        return path == judgement::standardInput || base_.isFile(path);
+    }
+    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
+        return base_.create(path);
+    }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return base_.createTarget(path, namedBy, own);
+    }
+    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
+    std::string programName() override { return base_.programName(); }
+    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
+
+  private:
+    platform::Io& base_;
+    Streams& streams_;
+};
+
+// The files of the test, which no result may be written onto.
+platform::OwnFiles ownFiles(const judgement::Test& test) {
+    platform::OwnFiles own;
+    for (const std::string* path : {&test.input, &test.output, &test.answer}) {
+        if (*path == judgement::standardInput)
+            own.standardInput = true;
+        else
+            own.paths.push_back(*path);
+    }
+    return own;
+}
+
+// Creates every file of the delivery; why the first that fails failed, or
+// empty.
+std::string writeFiles(const Delivery& delivery, const judgement::Test& test, platform::Io& io) {
+    const platform::OwnFiles own = ownFiles(test);
     for (const auto& [path, bytes] : delivery.files) {
-        std::unique_ptr<platform::OutputFile> file = io.create(path);
-        if (!file) return path;
-        bool written = file->write(bytes);
-        if (!file->close() || !written) return path;
+        platform::Target target = io.createTarget(path, delivery.namedBy, own);
+        if (target.refusal == platform::Target::Refusal::ownFile)
+            return "refused to write " + path + ": it is one of the test's own files";
+        if (!target.file) return "cannot write " + path;
+        bool written = target.file->write(bytes);
+        if (!target.file->close() || !written) return "cannot write " + path;
     }
     return {};
 }
@@ -22,12 +65,12 @@ std::string writeFiles(const Delivery& delivery, platform::Io& io) {
 int deliver(const Convention& convention, const judgement::Result& result,
             const std::string& diagnosis, Call call, platform::Io& io, Streams& streams) {
     Delivery delivery = convention.format(result, diagnosis, call);
-    std::string failed = writeFiles(delivery, io);
+    std::string failed = writeFiles(delivery, call.test, io);
     if (!failed.empty()) {
         // The verdict cannot reach the judge as the convention wants it: say
         // so on the streams that are left.
         call.files = false;
-        delivery = convention.format(judgeError("cannot write " + failed), diagnosis, call);
+        delivery = convention.format(judgeError(failed), diagnosis, call);
     }
     bool sent = delivery.out.empty() || io.writeStdout(delivery.out);
     if (!delivery.err.empty()) streams.writeStderr(delivery.err);
@@ -41,16 +84,20 @@ int run(const Convention& convention, Judge judge, const std::string& calledAs,
     Call call = convention.parse(calledAs, args);
     if (!call.valid) return deliver(convention, judgeError(call.problem), {}, call, io, streams);
 
-    WatchedIo watched(io, [&streams] { return streams.openStdin(); });
+    StdinIo files(io, streams);
+    judgement::Test test = call.test;
+    test.positions = true;
     judgement::Result result;
     try {
-        result = judge(call.test, watched);
+        result = judge(test, files);
+    } catch (const platform::MachineFault& fault) {  // a judge error, never the contestant's
+        result = judgeError(fault.what());
     } catch (...) {  // out of memory, or anything else the machine failed at
         result = judgeError("the checker failed while judging");
     }
     std::string diagnosis;
     try {
-        diagnosis = diagnose(result, call.test, watched);
+        diagnosis = diagnose(result);
     } catch (...) {  // the diagnosis never changes the verdict
     }
     return deliver(convention, result, diagnosis, call, io, streams);
@@ -66,7 +113,7 @@ int main(const Convention& convention, Judge judge, const char* name, const char
             const std::string line = std::string(name) + " " + version + "\n";
             return io->writeStdout(line) ? 0 : convention.failStatus;
         }
-        return run(convention, judge, calledAs, args, *io, systemStreams());
+        return run(convention, judge, calledAs, args, *io, platform::systemStreams());
     } catch (const std::bad_alloc&) {
         return convention.failStatus;  // out of memory before a verdict: the machine's fault
     }

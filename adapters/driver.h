@@ -17,18 +17,8 @@ namespace adapters {
 // A core: judges one test and returns what it decided.
 using Judge = judgement::Result (*)(const judgement::Test& test, platform::Io& io);
 
-// The standard streams the platform layer does not cover.
-class Streams {
-  public:
-    virtual ~Streams() = default;
-    // Standard input as a file; null when it cannot be read.
-    virtual std::unique_ptr<platform::InputFile> openStdin() = 0;
-    // Writes all of `bytes` to standard error, or returns false.
-    virtual bool writeStderr(std::string_view bytes) = 0;
-};
-
-// The real standard streams, in binary mode.
-Streams& systemStreams();
+// Standard input and standard error.
+using Streams = platform::Streams;
 
 // Returns the exit status the convention gives the result. `calledAs`: the
 // program's name as it was called, for the usage text.

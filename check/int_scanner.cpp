@@ -12,37 +12,44 @@ static_assert(kPadding >= kWidestRead + 1, "the stop byte, then the widest read 
 
 }  // namespace
 
-IntScanner::IntScanner(platform::InputFile& file, bool ctrlZEnds, std::size_t blockSize)
-    : file_(file),
-      ctrlZEnds_(ctrlZEnds),
-      blockSize_(blockSize),
-      block_(std::make_unique<char[]>(blockSize + kPadding)),
-      pos_(block_.get()),
-      end_(block_.get()) {}
+namespace {
+
+judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize, bool positions) {
+    judgement::FileTrail::Options options;
+    options.ctrlZEnds = ctrlZEnds;
+    options.positions = positions;
+    options.blockSize = blockSize;
+    options.padding = kPadding;
+    return options;
+}
+
+}  // namespace
+
+IntScanner::IntScanner(platform::InputFile& file, bool ctrlZEnds, std::size_t blockSize,
+                       bool positions)
+    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
+             trailOptions(ctrlZEnds, blockSize, positions)),
+      begin_(stop_),
+      pos_(stop_),
+      end_(stop_) {}
 
 bool IntScanner::refill() {
     if (noMoreBlocks_) return false;
-    char* data = block_.get();
-    pos_ = end_ = data;
-    std::ptrdiff_t got = file_.read(data, blockSize_);
-    got_ = got > 0 ? static_cast<std::size_t>(got) : 0;
-    if (got <= 0) {
+    const std::span<char> block = trail_.fill();
+    if (block.empty()) {
         noMoreBlocks_ = true;
-        failed_ = got < 0;
-        *data = '\0';
+        failed_ = trail_.failed();
+        base_ = trail_.size();
+        begin_ = pos_ = end_ = stop_;
         return false;
     }
-    auto size = static_cast<std::size_t>(got);
-    if (ctrlZEnds_) {
-        if (const void* ctrlZ = std::memchr(data, 0x1A, size)) {
-            size = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - data);
-            noMoreBlocks_ = true;
-        }
-    }
-    data[size] = '\0';  // stops every scan loop at the end of the data
-    end_ = data + size;
+    char* data = block.data();
+    data[block.size()] = '\0';  // stops every scan loop at the end of the data
+    base_ = trail_.blockStart();
+    begin_ = pos_ = data;
+    end_ = data + block.size();
     ++blocks_;
-    return size > 0;
+    return true;
 }
 
 Scan IntScanner::nextAcrossBlocks(Integer& value) {
@@ -51,6 +58,7 @@ Scan IntScanner::nextAcrossBlocks(Integer& value) {
         if (pos_ != end_) break;
         if (!refill()) return endOfInput();
     }
+    itemStart_ = offset();
 
     bool negative = false;
     if (*pos_ == '+' || *pos_ == '-') {

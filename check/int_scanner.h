@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "judgement/file_trail.h"
 #include "platform/platform.h"
 
 namespace check {
@@ -40,11 +41,12 @@ class IntScanner {
     // A digit run that crosses a block boundary is copied; past this many
     // significant digits the rest is handed out digit by digit.
     static constexpr std::size_t kHeldDigits = 64;
-    static constexpr std::size_t kBlockSize = 1 << 16;
+    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
 
     // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
+    // `positions`: keep what the jury's spots need (FileTrail).
     explicit IntScanner(platform::InputFile& file, bool ctrlZEnds = true,
-                        std::size_t blockSize = kBlockSize);
+                        std::size_t blockSize = kBlockSize, bool positions = false);
 
     // Skips white space, then reads an optional sign and all the digits that
     // follow; the first character that cannot continue the number stays unread.
@@ -64,9 +66,11 @@ class IntScanner {
     void skip(std::size_t n) { pos_ += n; }
     // How many blocks have been read so far.
     std::uint64_t blocks() const { return blocks_; }
-    // Where the scanner stands, for the jury's diagnosis: the bytes it has
-    // read but not consumed.
-    std::size_t unread() const { return got_ - static_cast<std::size_t>(pos_ - block_.get()); }
+    // For the jury's diagnosis (with `positions`): the item the last next()
+    // began to scan, the end of the input, the facts of the file.
+    judgement::Spot itemSpot() { return trail_.itemAt(itemStart_, judgement::Item::integer); }
+    judgement::Spot endSpot() { return trail_.endSpot(); }
+    judgement::FileFacts facts() const { return trail_.facts(); }
 
   private:
     friend std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
@@ -79,17 +83,19 @@ class IntScanner {
     bool refill();
     Scan endOfInput() const { return failed_ ? Scan::readError : Scan::end; }
 
-    platform::InputFile& file_;
-    bool ctrlZEnds_;
-    std::size_t blockSize_;
-    std::unique_ptr<char[]> block_;
+    std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(pos_ - begin_); }
+
+    judgement::FileTrail trail_;
+    const char* begin_;  // the block's first byte, at offset base_
     const char* pos_;
     const char* end_;
-    bool noMoreBlocks_ = false;  // end of input, Ctrl-Z or read error seen
+    std::uint64_t base_ = 0;
+    std::uint64_t itemStart_ = 0;  // where the item the last next() scanned began
+    bool noMoreBlocks_ = false;    // end of input, Ctrl-Z or read error seen
     bool failed_ = false;
     std::uint64_t blocks_ = 0;
-    std::size_t got_ = 0;                     // bytes of the last read
     char held_[kHeldDigits + kWidestRead]{};  // room for word-wide reads past the digits
+    char stop_[2 * kWidestRead]{};            // where the scans stand once the input has ended
 };
 
 // Consumes the pairs of integers ahead that are spelt with the same bytes
@@ -139,6 +145,7 @@ inline const char* skipDigitRun(const char* p) {
 inline Scan IntScanner::next(Integer& value) {
     const char* p = pos_;
     while (isBlank(static_cast<unsigned char>(*p))) ++p;
+    itemStart_ = base_ + static_cast<std::uint64_t>(p - begin_);
     bool negative = *p == '-';
     p += (*p == '-') | (*p == '+');
     if (isDigit(static_cast<unsigned char>(*p))) {

@@ -65,8 +65,8 @@ Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, In
 // Fills Decided on every way out of compareSequences.
 class DecidedRecord {
   public:
-    DecidedRecord(Decided* decided, const IntScanner& output, const IntScanner& answer,
-                  const Scan& outputScan, const Scan& answerScan)
+    DecidedRecord(Decided* decided, IntScanner& output, IntScanner& answer, const Scan& outputScan,
+                  const Scan& answerScan)
         : decided_(decided),
           output_(output),
           answer_(answer),
@@ -79,13 +79,19 @@ class DecidedRecord {
         decided_->outputEnded = outputScan_ == Scan::end;
         decided_->answerEnded = answerScan_ == Scan::end;
         decided_->answerNotInteger = answerScan_ == Scan::notInteger;
-        decided_->output = {true, decided_->outputEnded, false, output_.unread()};
-        decided_->answer = {true, decided_->answerEnded, false, answer_.unread()};
+        if (!decided_->positions) return;
+        try {
+            decided_->output = decided_->outputEnded ? output_.endSpot() : output_.itemSpot();
+            decided_->answer = decided_->answerEnded ? answer_.endSpot() : answer_.itemSpot();
+            decided_->outputFacts = output_.facts();
+            decided_->answerFacts = answer_.facts();
+        } catch (...) {  // out of memory: the spots stay unknown, the verdict stands
+        }
     }
 
   private:
     Decided* decided_;
-    const IntScanner &output_, &answer_;
+    IntScanner &output_, &answer_;
     const Scan &outputScan_, &answerScan_;
 };
 
@@ -93,7 +99,9 @@ class DecidedRecord {
 
 Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
                             Walk walk, simd::Path path, Decided* decided) {
-    IntScanner output(outputFile), answer(answerFile);
+    const bool positions = decided != nullptr && decided->positions;
+    IntScanner output(outputFile, true, IntScanner::kBlockSize, positions),
+        answer(answerFile, true, IntScanner::kBlockSize, positions);
     Scan outputScan = Scan::end, answerScan = Scan::end;  // the last pair's scans
     const DecidedRecord record(decided, output, answer, outputScan, answerScan);
     const bool shortcuts = walk == Walk::shortcuts;
@@ -171,7 +179,6 @@ judgement::Result verdict(Kind kind, std::string message, std::string what) {
     result.kind = kind;
     result.message = std::move(message);
     result.what = std::move(what);
-    result.locate = judgement::Locate::token;
     return result;
 }
 
@@ -192,6 +199,7 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
                        "the answer file cannot be opened");
 
     Decided decided;
+    decided.positions = test.positions;
     const Comparison comparison =
         compareSequences(*output, *answer, Walk::shortcuts, simd::widest(), &decided);
     judgement::Result result;
@@ -239,6 +247,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
     }
     result.output = decided.output;
     result.answer = decided.answer;
+    result.outputFacts = decided.outputFacts;
+    result.answerFacts = decided.answerFacts;
     return result;
 }
 

@@ -35,9 +35,11 @@ enum class Walk { shortcuts, pairByPair };
 // What a judge needs besides the outcome: how the deciding pair was scanned
 // and where the two scanners stood.
 struct Decided {
+    bool positions = false;  // asked for: fill the spots and facts below
     bool outputEnded = false, answerEnded = false;
     bool answerNotInteger = false;  // the answer's item at the place is no integer
-    judgement::ReaderSpot output, answer;
+    judgement::Spot output, answer;
+    judgement::FileFacts outputFacts, answerFacts;
 };
 
 // Compares the two files pair by pair. `path`: the instructions the

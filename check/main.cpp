@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
         return check::run(platform::expandedArguments(argc, argv), *io);
     } catch (const std::bad_alloc&) {
         return platform::kExitFailure;  // "report" stays empty: no verdict for a machine fault
+    } catch (const platform::MachineFault&) {
+        return platform::kExitFailure;  // likewise
     }
 }

@@ -35,7 +35,8 @@ std::string verdictLineFor(const std::vector<std::string>& args, platform::Io& i
 
 int run(const std::vector<std::string>& args, platform::Io& io) {
     if (args.size() != 4)
-        return io.writeStdout(verdicts::kUsage) ? platform::kExitDelivered : platform::kExitFailure;
+        return io.writeStdout(std::string(verdicts::kUsage) + "\r\n") ? platform::kExitDelivered
+                                                                      : platform::kExitFailure;
 
     // Created before anything is judged, so that every run past the argument
     // count leaves its own verdict there and nothing older.

@@ -10,7 +10,7 @@
 
 namespace check::verdicts {
 
-inline constexpr std::string_view kUsage = "Usage: <max-score> <input> <output> <answer>\r\n";
+inline constexpr std::string_view kUsage = "Usage: <max-score> <input> <output> <answer>";
 
 inline constexpr std::string_view kMaxScore = "Не вдалось зчитати максимальний бал!"_cp1251;
 inline constexpr std::string_view kOutputFile = "Не вдалось вiдкрити вихiдний файл!"_cp1251;

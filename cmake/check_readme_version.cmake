@@ -1,7 +1,8 @@
 # cmake -DROOT=SOURCE_DIR -DVERSION=x.y.z -P check_readme_version.cmake
 # Fails when the README lacks its "Version x.y.z" line, or when it or another
 # document (HACKING.md, docs/*.md) names another version than the project's:
-# in such a line or in a package's file name.
+# in such a line or in a package's file name; or when the newest entry of
+# NEWS.md is another release.
 set(README ${ROOT}/README.md)
 file(GLOB DOCS ${ROOT}/HACKING.md ${ROOT}/docs/*.md)
 set(stale "")
@@ -24,4 +25,10 @@ if(NOT stated)
 endif()
 if(stale)
   message(FATAL_ERROR "Another version than ${VERSION} is named:${stale}")
+endif()
+
+file(STRINGS ${ROOT}/NEWS.md headings REGEX "^## ")
+list(GET headings 0 newest)
+if(NOT newest MATCHES "^## ${VERSION}( |$)")
+  message(FATAL_ERROR "NEWS.md: the newest entry is \"${newest}\", not ${VERSION}")
 endif()

@@ -143,10 +143,15 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/NEWS.md ${CHECKERS_DOC_DIR}/NEWS.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CHECKERS_DOC_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   set(tables ${CHECKERS_DOC_DIR}/verdicts.txt)
+  set(tables_dest ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CHECKERS_DOC_DIR}/README.txt ${CHECKERS_DOC_DIR}/NEWS.txt ${CHECKERS_DOC_DIR}/LICENSE.txt
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
-  set(tables ${CHECKERS_DOC_DIR}/verdicts.md)
+  # In docs/, as in the source tree, so that the README's links hold.
+  set(tables ${CHECKERS_DOC_DIR}/docs/verdicts.md)
+  set(tables_dest ${CMAKE_INSTALL_DOCDIR}/docs)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/judges.md ${PROJECT_SOURCE_DIR}/docs/diagnosis.md
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CHECKERS_DOC_DIR}/changelog.Debian @ONLY)
@@ -173,12 +178,12 @@ add_custom_command(OUTPUT ${tables}
                    DEPENDS ${CHECKERS_VERDICTS} ${PROJECT_SOURCE_DIR}/cmake/verdict_tables.cmake
                    COMMENT "verdict tables from docs/verdicts.md")
 add_custom_target(checkers_docs ALL DEPENDS ${tables} ${debian_docs})
-install(FILES ${tables} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tables} DESTINATION ${tables_dest})
 
 # CPack. Every package name carries the version and the platform.
 set(CPACK_PACKAGE_NAME ${CHECKERS_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Contest checkers maintainers")
+set(CPACK_PACKAGE_VENDOR "the contest-checkers authors")
 set(CPACK_PACKAGE_CONTACT ${CHECKERS_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "checker programs for a programming-contest judge")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -45,7 +45,6 @@ judgement::Result verdict(Kind kind, std::string message, std::string what) {
     result.kind = kind;
     result.message = std::move(message);
     result.what = std::move(what);
-    result.locate = judgement::Locate::token;
     return result;
 }
 
@@ -65,12 +64,11 @@ std::string onMove(std::int64_t k, std::int32_t move) {
     return onSquare(k) + ", move " + std::to_string(move + 1);
 }
 
-// Where `reader` stands; `line`: the deciding item is the line just consumed.
-judgement::ReaderSpot spotOf(const TextReader& reader, bool line) {
-    judgement::ReaderSpot spot;
-    std::size_t unread = 0;
-    if (reader.unread(unread)) spot = {true, false, line, unread};
-    return spot;
+// The line that holds the word `reader` took at `wordStart`, or its end of
+// file when it found none there.
+judgement::Spot lineOfWord(TextReader& reader, std::uint64_t wordStart) {
+    if (wordStart == TextReader::kNoWord) return reader.endSpot();
+    return reader.lineSpot(wordStart);
 }
 
 const char* const kQuarterNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
@@ -86,24 +84,26 @@ enum class MoveFault { none, earlyEnd, indexOutOfRange, wrongSign, mixedQuarter 
 struct Replay {
     MoveFault fault = MoveFault::none;
     std::string what;  // for the jury
-    judgement::ReaderSpot spot;
+    judgement::Spot spot;
 };
 
 // Reads the `count` move lines of square k from `reader`, applies each to
 // `grid` and tests the quarters: the rules of an output, whoever wrote it.
+// `countAt`: where the word of the count began.
 Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int32_t count,
-                   std::int64_t k) {
+                   std::uint64_t countAt, std::int64_t k) {
+    // The move line read last: a verdict after the moves names it.
+    std::uint64_t lastMove = TextReader::kNoWord;
     const std::int64_t side = 2 * std::int64_t{grid.n};
     for (std::int32_t move = 0; move < count; ++move) {
         const bool ended = reader.atEnd();
         checkRead(reader, source);
         if (ended) {
-            Replay r{MoveFault::earlyEnd,
-                     onMove(k, move) + " of " + std::to_string(count) + ": the output has ended",
-                     spotOf(reader, false)};
-            r.spot.atEnd = true;
-            return r;
+            return {MoveFault::earlyEnd,
+                    onMove(k, move) + " of " + std::to_string(count) + ": the output has ended",
+                    reader.endSpot()};
         }
+        lastMove = reader.offset();
         const char sign = reader.readChar();
         const std::int32_t index = reader.readInteger();
         reader.skipLine();
@@ -112,22 +112,26 @@ Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int
             return {MoveFault::indexOutOfRange,
                     onMove(k, move) + ": index " + std::to_string(index) + " is outside 1.." +
                         std::to_string(side),
-                    spotOf(reader, true)};
+                    reader.lineSpot(lastMove)};
         if (sign == '+') {
             grid.mirrorRow(index);
         } else if (sign == '-') {
             grid.mirrorColumn(index);
         } else {
             return {MoveFault::wrongSign, onMove(k, move) + ": the line does not start with + or -",
-                    spotOf(reader, true)};
+                    reader.lineSpot(lastMove)};
         }
     }
     if (!grid.quartersUniform()) {
         const int quarter = grid.firstMixedQuarter();
+        // A count below -1 makes no moves: it is named as it stands.
         return {MoveFault::mixedQuarter,
-                onSquare(k) + ": after " + std::to_string(count) + " moves the " +
+                onSquare(k) +
+                    (count >= 0 ? ": after " + std::to_string(count) + " moves the "
+                                : ": the count is " + std::to_string(count) + " and the ") +
                     kQuarterNames[quarter < 0 ? 0 : quarter] + " quarter is not uniform",
-                spotOf(reader, true)};
+                lastMove == TextReader::kNoWord ? lineOfWord(reader, countAt)
+                                                : reader.lineSpot(lastMove)};
     }
     return {};
 }
@@ -159,7 +163,7 @@ judgement::Result contestantVerdict(Replay replay, std::int64_t k) {
 }
 
 // A jury's output that breaks the rules of an output is the jury's fault.
-judgement::Result juryFault(std::string what, judgement::ReaderSpot answer) {
+judgement::Result juryFault(std::string what, judgement::Spot answer) {
     judgement::Result r = verdict(Kind::judgeError, std::string(verdicts::kWrongFormat),
                                   "the jury's output: " + what);
     r.answer = answer;
@@ -171,13 +175,13 @@ judgement::Result juryFault(std::string what, judgement::ReaderSpot answer) {
 // grid of their own under the same rules as the contestant's.
 judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
                                std::int64_t& k) {
-    TextReader& input = readers.input.emplace(io, test.input);
+    TextReader& input = readers.input.emplace(io, test.input, test.positions);
     checkRead(input, Source::input);
-    TextReader& output = readers.output.emplace(io, test.output);
+    TextReader& output = readers.output.emplace(io, test.output, test.positions);
     checkRead(output, Source::output);
     const std::int32_t squares = input.readInteger();
     checkRead(input, Source::input);
-    TextReader& answer = readers.answer.emplace(io, test.answer);
+    TextReader& answer = readers.answer.emplace(io, test.answer, test.positions);
     checkRead(answer, Source::answer);
     SquareGrid grid;
     std::optional<SquareGrid> juryGrid;
@@ -203,9 +207,11 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
             return value;
         });
         const std::int32_t count = output.readInteger();
+        const std::uint64_t countAt = output.wordStart();
         output.skipLine();
         checkRead(output, Source::output);
         const std::int32_t answerValue = answer.readInteger();
+        const std::uint64_t answerAt = answer.wordStart();
         answer.skipLine();
         checkRead(answer, Source::answer);
         // The jury found a solution when its count is not -1: its moves must
@@ -216,7 +222,7 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                 if (++column > 2 * grid.n) column = 1, ++row;
                 return grid.cell(row, column);
             });
-            Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, k);
+            Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, answerAt, k);
             if (jury.fault != MoveFault::none) return juryFault(std::move(jury.what), jury.spot);
         }
 
@@ -226,21 +232,20 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
                     verdictOnSquare(Kind::wrongAnswer, verdicts::kClaimedImpossible, k,
                                     onSquare(k) + ": the output says -1, the answer says " +
                                         std::to_string(answerValue));
-                r.output = spotOf(output, true);
-                r.answer = spotOf(answer, true);
+                r.output = lineOfWord(output, countAt);
+                r.answer = lineOfWord(answer, answerAt);
                 return r;
             }
             continue;
         }
-        Replay contestant = replayMoves(output, Source::output, grid, count, k);
+        Replay contestant = replayMoves(output, Source::output, grid, count, countAt, k);
         if (contestant.fault != MoveFault::none) return contestantVerdict(std::move(contestant), k);
     }
     if (juryGrid) {
         const bool ended = answer.atEnd();
         checkRead(answer, Source::answer);
         if (!ended) {
-            judgement::ReaderSpot spot = spotOf(answer, false);
-            return juryFault("it goes on after the last square", spot);
+            return juryFault("it goes on after the last square", answer.lineSpot(answer.offset()));
         }
     }
     const bool ended = output.atEnd();
@@ -254,17 +259,27 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
     }
     judgement::Result r = verdict(Kind::presentationError, std::string(verdicts::kTrailingData),
                                   "the output goes on after the last square");
-    r.output = spotOf(output, false);
+    r.output = output.lineSpot(output.offset());
     r.trailingOutput = true;
     return r;
+}
+
+// Where a format error lies in its file: the word that was no number (the
+// input's own word; the line that holds it in the output and the answer),
+// or where the reader stood when reading failed.
+judgement::Spot formatSpot(TextReader& reader, Source source) {
+    if (reader.failed() && !reader.wordFailed()) return reader.lineSpot(reader.offset());
+    if (source == Source::input) return reader.wordSpot();
+    return lineOfWord(reader, reader.wordStart());
 }
 
 // The judgement, with the format verdict for a failure in any file.
 judgement::Result decide(const judgement::Test& test, platform::Io& io) {
     Readers readers;
     std::int64_t k = 0;
+    judgement::Result r;
     try {
-        return judgeSquares(test, io, readers, k);
+        r = judgeSquares(test, io, readers, k);
     } catch (const FormatError& error) {
         static const char* const names[] = {"input", "output", "answer"};
         std::string what = error.what;
@@ -273,13 +288,18 @@ judgement::Result decide(const judgement::Test& test, platform::Io& io) {
                    " cannot be read or holds a word that is no number where one is due";
             if (k > 0) what = onSquare(k) + ": " + what;
         }
-        judgement::Result r =
-            verdict(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
+        r = verdict(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
                     std::string(verdicts::kWrongFormat), what);
-        if (readers.output) r.output = spotOf(*readers.output, true);
-        if (readers.answer) r.answer = spotOf(*readers.answer, true);
-        return r;
+        // Only the file at fault: the others may still stand in the square before.
+        std::optional<TextReader>* const fault[] = {&readers.input, &readers.output,
+                                                    &readers.answer};
+        judgement::Spot* const spot[] = {&r.input, &r.output, &r.answer};
+        const auto at = static_cast<std::size_t>(error.source);
+        if (*fault[at]) *spot[at] = formatSpot(**fault[at], error.source);
     }
+    if (readers.output) r.outputFacts = readers.output->facts();
+    if (readers.answer) r.answerFacts = readers.answer->facts();
+    return r;
 }
 
 }  // namespace
@@ -292,6 +312,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
         return decide(test, io);
     } catch (const std::bad_alloc&) {
         throw;  // no verdict at all: the caller says how the machine failed
+    } catch (const platform::MachineFault&) {
+        throw;                           // likewise
     } catch (const std::logic_error&) {  // a bug in this program, not in the output
         if (kLogicErrorsTerminate) std::terminate();
         return verdict(Kind::judgeError, std::string(verdicts::kWrongFormat), "the checker failed");

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
         return gridflip::run(platform::commandArguments(argc, argv), *io);
     } catch (const std::bad_alloc&) {
         return platform::kExitFailure;  // the machine's fault, not the contestant's: no verdict
+    } catch (const platform::MachineFault&) {
+        return platform::kExitFailure;  // likewise
     }
 }

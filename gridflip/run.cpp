@@ -55,6 +55,8 @@ int run(const std::vector<std::string>& args, platform::Io& io) {
         result = judge({*maxScore, args[1], args[2], args[3]}, io);
     } catch (const std::bad_alloc&) {
         return platform::kExitFailure;  // the machine's fault, not the contestant's: no verdict
+    } catch (const platform::MachineFault&) {
+        return platform::kExitFailure;  // likewise
     }
     return write(io, verdictLine(result.score, result.message), platform::kExitDelivered);
 }

@@ -4,32 +4,55 @@
 
 namespace gridflip {
 
-TextReader::TextReader(platform::Io& io, const std::string& path) : file_(io.openRead(path)) {
+TextReader::TextReader(platform::Io& io, const std::string& path, bool positions)
+    : file_(io.openRead(path)), positions_(positions) {
     if (!file_) {
         failed_ = true;
         return;
     }
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-    pos_ = end_ = buffer_.get();
+    judgement::FileTrail::Options options;
+    options.positions = positions;
+    trail_.emplace(
+        [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
+        options);
     noMoreBlocks_ = false;
 }
 
 bool TextReader::refill() {
     if (noMoreBlocks_) return false;
-    std::ptrdiff_t got = file_->read(buffer_.get(), kBlockSize);
-    if (got <= 0) {
-        failed_ = failed_ || got < 0;
+    const std::span<char> block = trail_->fill();
+    if (block.empty()) {
+        failed_ = failed_ || trail_->failed();
         noMoreBlocks_ = true;
+        base_ = trail_->size();
+        begin_ = pos_ = end_;
         return false;
     }
-    got_ = static_cast<std::size_t>(got);
-    pos_ = buffer_.get();
-    end_ = pos_ + got;
-    if (const void* mark = std::memchr(pos_, 0x1A, static_cast<std::size_t>(got))) {
-        end_ = static_cast<const char*>(mark);
-        noMoreBlocks_ = true;
-    }
-    return pos_ != end_;
+    base_ = trail_->blockStart();
+    begin_ = pos_ = block.data();
+    end_ = pos_ + block.size();
+    return true;
+}
+
+judgement::Spot TextReader::lineSpot(std::uint64_t offset) {
+    if (!positions_ || !trail_) return {};
+    return trail_->itemAt(trail_->lineStartOf(offset), judgement::Item::line);
+}
+
+judgement::Spot TextReader::wordSpot() {
+    if (!positions_ || !trail_) return {};
+    if (wordStart_ == kNoWord) return trail_->endSpot();
+    return trail_->itemAt(wordStart_, judgement::Item::word);
+}
+
+judgement::Spot TextReader::endSpot() {
+    if (!positions_ || !trail_) return {};
+    return trail_->endSpot();
+}
+
+judgement::FileFacts TextReader::facts() const {
+    if (!positions_ || !trail_) return {};
+    return trail_->facts();
 }
 
 void TextReader::skipToLineEnd() {

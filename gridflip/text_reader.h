@@ -5,21 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gridflip/number.h"
+#include "judgement/file_trail.h"
 #include "platform/platform.h"
 
 namespace gridflip {
 
 class TextReader {
   public:
-    static constexpr std::size_t kBlockSize = 1 << 16;
+    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
     static constexpr std::size_t kMaxWord = 32;
 
     // Opens `path`; a file that cannot be opened is a failure, and the reader
-    // is then at its end.
-    TextReader(platform::Io& io, const std::string& path);
+    // is then at its end. `positions`: keep what the spots below need.
+    TextReader(platform::Io& io, const std::string& path, bool positions = false);
 
     // True when the file failed to open or to read, or a word was no number.
     bool failed() const { return failed_; }
@@ -45,13 +47,19 @@ class TextReader {
         skipToLineEnd();
     }
 
-    // Where the reader stands, for the jury's diagnosis: false when the file
-    // never opened; else `unread` is the bytes read but not consumed.
-    bool unread(std::size_t& unread) const {
-        if (!buffer_) return false;
-        unread = got_ - static_cast<std::size_t>(pos_ - buffer_.get());
-        return true;
-    }
+    // For the jury's diagnosis (with `positions`; else unknown spots):
+    // the offset of the next byte; the line that holds `offset`; the last
+    // word readInteger() took (its end of file when it found none); the end.
+    std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(pos_ - begin_); }
+    judgement::Spot lineSpot(std::uint64_t offset);
+    judgement::Spot wordSpot();
+    judgement::Spot endSpot();
+    // The offset of the last word's first byte (kNoWord when it met the end
+    // instead); whether that word was no number.
+    static constexpr std::uint64_t kNoWord = ~std::uint64_t{0};
+    std::uint64_t wordStart() const { return wordStart_; }
+    bool wordFailed() const { return wordFailed_; }
+    judgement::FileFacts facts() const;
 
   private:
     void skipToLineEnd();
@@ -59,20 +67,28 @@ class TextReader {
     bool refill();
 
     std::unique_ptr<platform::InputFile> file_;
-    std::unique_ptr<char[]> buffer_;
+    std::optional<judgement::FileTrail> trail_;
+    bool positions_;
+    const char* begin_ = nullptr;  // the block's first byte, at offset base_
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
-    std::size_t got_ = 0;       // bytes of the last block read
+    std::uint64_t base_ = 0;
+    std::uint64_t wordStart_ = kNoWord;
+    bool wordFailed_ = false;
     bool noMoreBlocks_ = true;  // no read of the file will be made again
     bool failed_ = false;
 };
 
 inline std::int32_t TextReader::readInteger() {
     for (;;) {
-        if (atEnd()) return 0;
+        if (atEnd()) {
+            wordStart_ = kNoWord;
+            return 0;
+        }
         if (static_cast<unsigned char>(*pos_) > 32) break;
         ++pos_;
     }
+    wordStart_ = offset();
     // Most words are a few digits ending inside the block: take them at once.
     std::int32_t digits = 0;
     const char* p = pos_;
@@ -88,7 +104,7 @@ inline std::int32_t TextReader::readInteger() {
         word[length++] = *pos_++;
     std::optional<std::int32_t> value = parseNumber({word, length});
     if (!value) {
-        failed_ = true;
+        failed_ = wordFailed_ = true;
         return 0;
     }
     return *value;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "judgement/file_trail.h"
+
 namespace judgement {
 
 // Whose fault a verdict is, the same for every convention.
@@ -28,29 +30,12 @@ struct Test {
     std::int32_t maxScore = 1;
     std::string input, output, answer;
     AnswerForm answerForm = AnswerForm::answer;
+    bool positions = false;  // fill the Result's spots and facts for the jury (FileTrail)
 };
 
 // A name no file system can give a file (it holds a NUL byte): the output read
 // from standard input, where a judge pipes the contestant's output.
 inline const std::string standardInput("\0stdin", 6);
-
-// Where a reader stood in its file when the verdict was decided: how many of
-// the bytes it had read it had not consumed yet. The adapters turn this into
-// an offset and a line (diagnosis.h), so the readers keep no count of their
-// own.
-struct ReaderSpot {
-    bool known = false;
-    bool atEnd = false;  // no item: the reader met the end of its file
-    bool line = false;   // the item is the line that ends just before the spot
-    std::uint64_t unread = 0;
-};
-
-// How the diagnosis finds the decided items in the files.
-enum class Locate {
-    none,
-    token,      // the white-space-separated word at each reader's spot
-    firstLine,  // the first difference between the two first lines
-};
 
 struct Result {
     Kind kind = Kind::judgeError;
@@ -61,8 +46,10 @@ struct Result {
 
     // Where it was decided, for the jury.
     std::string what;  // ASCII, e.g. "item 7: the integers differ"
-    Locate locate = Locate::none;
-    ReaderSpot output, answer;
+    // With Test::positions: each file's item that decided (known when the
+    // file took part) and the facts of each file read.
+    Spot input, output, answer;
+    FileFacts outputFacts, answerFacts;
     bool trailingOutput = false;  // the output goes on after the last item
 };
 

@@ -5,26 +5,83 @@
 
 namespace linematch {
 
-FirstLineReader::FirstLineReader(platform::InputFile& file)
-    : file_(file),
-      block_(std::make_unique_for_overwrite<char[]>(kBlockSize)),
-      kernels_(line_bytes::kernels(line_bytes::pathChoice.active())) {}
+namespace {
+
+judgement::FileTrail::Options trailOptions(bool positions) {
+    judgement::FileTrail::Options options;
+    options.ctrlZEnds = false;  // the line's own end; the kernels find it
+    options.positions = positions;
+    return options;
+}
+
+}  // namespace
+
+FirstLineReader::FirstLineReader(platform::InputFile& file, bool positions)
+    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
+             trailOptions(positions)),
+      positions_(positions),
+      kernels_(line_bytes::kernels(line_bytes::pathChoice.active())) {
+    if (positions) scratch_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+}
 
 FirstLineReader::Status FirstLineReader::nextRaw(std::string_view& piece) {
     if (final_ != Status::piece) return final_;
-    std::ptrdiff_t got = file_.read(block_.get(), kBlockSize);
-    if (got < 0) return final_ = Status::readError;
-    if (got == 0) return final_ = Status::end;
-    piece = {block_.get(), static_cast<std::size_t>(got)};
+    block_ = trail_.fill();
+    if (block_.empty()) {
+        lineEnd_ = trail_.size();
+        return final_ = trail_.failed() ? Status::readError : Status::end;
+    }
+    piece = {block_.data(), block_.size()};
     return Status::piece;
 }
 
 std::string_view FirstLineReader::clean(std::string_view rest) {
-    char* const begin = block_.get() + (rest.data() - block_.get());
+    char* begin = block_.data() + (rest.data() - block_.data());
+    if (positions_) {
+        // The raw block stays as read, for the spots; the bytes before
+        // `rest` were plain, so each is one character of the line.
+        pieceStart_ = lineSoFar_ + static_cast<std::uint64_t>(rest.data() - block_.data());
+        rest_ = rest;
+        std::memcpy(scratch_.get(), rest.data(), rest.size());
+        begin = scratch_.get();
+    }
     const line_bytes::Cleaned line = kernels_.clean(begin, rest.size());
+    lineSoFar_ = pieceStart_ + line.size;
     // On an end, the rest of this block and of the file are not the line.
-    if (line.lineEnded) final_ = Status::end;
+    if (line.lineEnded) {
+        final_ = Status::end;
+        if (positions_) {
+            std::size_t i = 0;
+            while (rest[i] != '\n' && rest[i] != 0x1A) ++i;
+            lineEnd_ = trail_.offsetOf(rest.data() + i);
+            // An LF belongs to what the judgement read; a 0x1A ends the file.
+            trail_.endAt(lineEnd_ + (rest[i] == '\n'));
+        }
+    }
     return {begin, line.size};
+}
+
+std::uint64_t FirstLineReader::characterOf(const char* clean) const {
+    return pieceStart_ + static_cast<std::uint64_t>(clean - scratch_.get());
+}
+
+judgement::Spot FirstLineReader::spotOf(const char* clean) {
+    if (!positions_) return {};
+    // The raw byte of the clean one: as many bytes that are no CR before it.
+    auto left = static_cast<std::size_t>(clean - scratch_.get());
+    std::size_t i = 0;
+    for (;; ++i)
+        if (rest_[i] != '\r' && left-- == 0) break;
+    return trail_.itemAt(trail_.offsetOf(rest_.data() + i), judgement::Item::firstLine);
+}
+
+judgement::Spot FirstLineReader::endSpot() {
+    if (!positions_) return {};
+    judgement::Spot spot = trail_.endSpot();
+    spot.end = "end of the first line";
+    spot.offset = lineEnd_;
+    spot.line = 1;
+    return spot;
 }
 
 FirstLineReader::Status FirstLineReader::next(std::string_view& piece) {
@@ -37,22 +94,21 @@ FirstLineReader::Status FirstLineReader::next(std::string_view& piece) {
     }
 }
 
-// Pieces are compared clean. Two blocks fresh from the files are first
-// compared raw, as far as both are equal and hold no LF, CR or 0x1A: on equal
-// lines that is every block, read once instead of cleaned and compared.
-// A raw piece is cleaned before any verdict rests on whether it is empty, so
-// the outcome is the one of comparing clean pieces throughout.
-Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer) {
+namespace {
+
+// The comparison itself; on Different, `out` and `ans` start at the first
+// difference (one of them empty: its line ended there).
+Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine,
+                        std::string_view& out, std::string_view& ans) {
     using Status = FirstLineReader::Status;
     const auto plainPrefix = line_bytes::kernels(line_bytes::pathChoice.active()).plainPrefix;
-    FirstLineReader outputLine(output), answerLine(answer);
-    std::string_view out, ans;  // what is left of the current pieces, clean here
     for (;;) {
         bool outRaw = false, ansRaw = false;
         if (out.empty()) {
             auto status = outputLine.nextRaw(out);
             if (status == Status::readError) return Comparison::outputUnreadable;
             if (status == Status::end) {
+                out = {};
                 if (!ans.empty()) return Comparison::different;
                 status = answerLine.next(ans);
                 if (status == Status::readError) return Comparison::answerUnreadable;
@@ -63,6 +119,7 @@ Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& a
         if (ans.empty()) {
             auto status = answerLine.nextRaw(ans);
             if (status != Status::piece) {
+                ans = {};
                 // Only a clean output byte is a position the answer lacks.
                 if (outRaw) out = outputLine.clean(out);
                 if (out.empty()) continue;  // the answer's status stays
@@ -80,10 +137,40 @@ Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& a
         if (outRaw) out = outputLine.clean(out);
         if (ansRaw) ans = answerLine.clean(ans);
         std::size_t n = std::min(out.size(), ans.size());
-        if (n != 0 && std::memcmp(out.data(), ans.data(), n) != 0) return Comparison::different;
+        if (n != 0 && std::memcmp(out.data(), ans.data(), n) != 0) {
+            std::size_t at = 0;
+            while (out[at] == ans[at]) ++at;
+            out.remove_prefix(at);
+            ans.remove_prefix(at);
+            return Comparison::different;
+        }
         out.remove_prefix(n);
         ans.remove_prefix(n);
     }
+}
+
+}  // namespace
+
+// Pieces are compared clean. Two blocks fresh from the files are first
+// compared raw, as far as both are equal and hold no LF, CR or 0x1A: on equal
+// lines that is every block, read once instead of cleaned and compared.
+// A raw piece is cleaned before any verdict rests on whether it is empty, so
+// the outcome is the one of comparing clean pieces throughout.
+Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer,
+                             Difference* where) {
+    FirstLineReader outputLine(output, where != nullptr), answerLine(answer, where != nullptr);
+    std::string_view out, ans;  // what is left of the current pieces, clean here
+    const Comparison comparison = compareLines(outputLine, answerLine, out, ans);
+    if (where == nullptr) return comparison;
+    if (comparison == Comparison::different) {
+        where->character = 1 + (out.empty() ? answerLine.characterOf(ans.data())
+                                            : outputLine.characterOf(out.data()));
+        where->output = out.empty() ? outputLine.endSpot() : outputLine.spotOf(out.data());
+        where->answer = ans.empty() ? answerLine.endSpot() : answerLine.spotOf(ans.data());
+    }
+    where->outputFacts = outputLine.facts();
+    where->answerFacts = answerLine.facts();
+    return comparison;
 }
 
 }  // namespace linematch

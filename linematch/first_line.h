@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "judgement/file_trail.h"
 #include "linematch/line_bytes.h"
 #include "platform/platform.h"
 
@@ -17,11 +19,12 @@ namespace linematch {
 // time; it never reads past the end of the line.
 class FirstLineReader {
   public:
-    static constexpr std::size_t kBlockSize = 1 << 16;
+    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
 
     enum class Status { piece, end, readError };
 
-    explicit FirstLineReader(platform::InputFile& file);
+    // `positions`: keep the raw bytes and counts the jury's spots need.
+    explicit FirstLineReader(platform::InputFile& file, bool positions = false);
 
     // On Piece, `piece` holds the next bytes of the line (never empty, valid
     // until the next call). End and ReadError stay once reached.
@@ -36,11 +39,32 @@ class FirstLineReader {
     Status nextRaw(std::string_view& piece);
     std::string_view clean(std::string_view rest);
 
+    // With `positions`, for a byte of the current clean piece: its place in
+    // the clean line (0-based), and the spot of the raw byte it came from;
+    // and the end of the line once next() has said End.
+    std::uint64_t characterOf(const char* clean) const;
+    judgement::Spot spotOf(const char* clean);
+    judgement::Spot endSpot();
+    judgement::FileFacts facts() const { return trail_.facts(); }
+
   private:
-    platform::InputFile& file_;
-    std::unique_ptr<char[]> block_;
+    judgement::FileTrail trail_;
+    bool positions_;
+    std::span<char> block_;            // the raw block last read
+    std::unique_ptr<char[]> scratch_;  // with `positions`: the clean piece, the raw block kept
+    std::string_view rest_;            // the raw bytes the clean piece came from
+    std::uint64_t pieceStart_ = 0;     // the clean piece's place in the line
+    std::uint64_t lineSoFar_ = 0;      // characters of the line before the raw block
+    std::uint64_t lineEnd_ = 0;        // the offset of the byte that ended the line
     line_bytes::Kernels kernels_;
     Status final_ = Status::piece;  // Piece while the line may go on
+};
+
+// Where the first lines first differ, for the jury.
+struct Difference {
+    std::uint64_t character = 0;  // 1-based, in the line with its CRs left out
+    judgement::Spot output, answer;
+    judgement::FileFacts outputFacts, answerFacts;
 };
 
 enum class Comparison { same, different, outputUnreadable, answerUnreadable };
@@ -49,6 +73,8 @@ enum class Comparison { same, different, outputUnreadable, answerUnreadable };
 // difference, so a line that never ends costs no more than its common
 // prefix. A read error decides only when it comes before any difference:
 // at one position, the output's error counts before the answer's.
-Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer);
+// With `where`, says also where the lines differ.
+Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer,
+                             Difference* where = nullptr);
 
 }  // namespace linematch

@@ -1,6 +1,7 @@
 #include "linematch/judge.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "linematch/first_line.h"
@@ -32,24 +33,35 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
     if (!answer)
         return verdict(Kind::judgeError, verdicts::kNoAnswer, "the answer file cannot be opened");
 
-    switch (compareFirstLines(*output, *answer)) {
-        case Comparison::same: {
-            judgement::Result result = verdict(Kind::accepted, verdicts::kMatch, {});
+    Difference where;
+    const Comparison comparison =
+        compareFirstLines(*output, *answer, test.positions ? &where : nullptr);
+    judgement::Result result;
+    switch (comparison) {
+        case Comparison::same:
+            result = verdict(Kind::accepted, verdicts::kMatch, {});
             result.score = test.maxScore;
-            return result;
-        }
+            break;
         case Comparison::different:
+            result = verdict(Kind::wrongAnswer, verdicts::kDiffer,
+                             test.positions ? "first difference at character " +
+                                                  std::to_string(where.character) + " of the line"
+                                            : std::string());
+            result.output = where.output;
+            result.answer = where.answer;
             break;
         // A file that cannot be read is as good as one that cannot be opened:
         // never a pass on a partial line.
         case Comparison::outputUnreadable:
-            return verdict(Kind::presentationError, verdicts::kNoOutput,
-                           "reading the output failed");
+            result =
+                verdict(Kind::presentationError, verdicts::kNoOutput, "reading the output failed");
+            break;
         case Comparison::answerUnreadable:
-            return verdict(Kind::judgeError, verdicts::kNoAnswer, "reading the answer failed");
+            result = verdict(Kind::judgeError, verdicts::kNoAnswer, "reading the answer failed");
+            break;
     }
-    judgement::Result result = verdict(Kind::wrongAnswer, verdicts::kDiffer, {});
-    result.locate = judgement::Locate::firstLine;
+    result.outputFacts = where.outputFacts;
+    result.answerFacts = where.answerFacts;
     return result;
 }
 

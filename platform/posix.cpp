@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -34,6 +35,7 @@ SystemCalls calls = {
     [](int fd, off_t length) { return ::ftruncate(fd, length); },
     [](int fd) { return ::close(fd); },
     [](const char* path, char* buffer, std::size_t size) { return ::readlink(path, buffer, size); },
+    [](struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); },
 };
 
 }  // namespace posix
@@ -50,19 +52,46 @@ auto retried(Call call) {
     }
 }
 
+// Standard descriptors the judge closed before the start. Their places are
+// held on /dev/null from then on, so this is the only record of it.
+bool closedAtStart[3] = {false, false, false};
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, lowest
+// first, so that it lands there: otherwise the first file opened would take
+// the place and be read as standard input, or receive what is meant for
+// standard output or error.
+void holdClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (calls.getFlags(fd) != -1 || errno != EBADF) continue;
+        closedAtStart[fd] = true;
+        int held = retried([&] { return calls.open("/dev/null", O_RDWR, 0); });
+        if (held != -1 && held != fd) calls.close(held);  // not the lowest free one after all
+    }
+}
+
+// The errors by which the machine, not the file, refuses an opening.
+bool isMachineError(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+[[noreturn]] void throwMachineFault(const std::string& path, int error) {
+    throw MachineFault("cannot open " + path + ": " + std::strerror(error));
+}
+
 // Opens without waiting (a FIFO or device open can block for ever), then,
 // once fstat has shown what the file is and `accept` has agreed, clears
-// O_NONBLOCK so that reads and writes wait as on any stream. -1 on refusal.
+// O_NONBLOCK so that reads and writes wait as on any stream. -1 on refusal,
+// with errno of the failed open() when the opening itself failed (0 else).
 template <class Accept>
-int openChecked(const std::string& path, int flags, Accept accept) {
+int openChecked(const std::string& path, int flags, Accept accept, struct stat* st) {
     int fd =
         retried([&] { return calls.open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
     if (fd < 0) return -1;
-    struct stat st;
     int status = -1;  // the file status flags
-    if (calls.fstat(fd, &st) == 0 && accept(st)) status = calls.getFlags(fd);
+    if (calls.fstat(fd, st) == 0 && accept(*st)) status = calls.getFlags(fd);
     if (status == -1 || calls.setFlags(fd, status & ~O_NONBLOCK) != 0) {
         calls.close(fd);
+        errno = 0;
         return -1;
     }
     return fd;
@@ -78,6 +107,21 @@ class PosixInput final : public InputFile {
 
   private:
     int fd_;
+};
+
+// Standard input as the judge handed it over, left open at the end. A judge
+// may hand over a pipe in non-blocking mode: "no bytes yet" is waited out, not
+// taken for a read error.
+class PosixStdin final : public InputFile {
+  public:
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
+            if (n != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+            struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
+            if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return -1;
+        }
+    }
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes
@@ -126,9 +170,13 @@ class PosixIo final : public Io {
     explicit PosixIo(const char* argv0) : argv0_(argv0 ? argv0 : "") {}
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
-        int fd =
-            openChecked(path, O_RDONLY, [](const struct stat& st) { return !S_ISDIR(st.st_mode); });
-        if (fd < 0) return nullptr;
+        struct stat st;
+        int fd = openChecked(
+            path, O_RDONLY, [](const struct stat& s) { return !S_ISDIR(s.st_mode); }, &st);
+        if (fd < 0) {
+            if (isMachineError(errno)) throwMachineFault(path, errno);
+            return nullptr;
+        }
         return std::make_unique<PosixInput>(fd);
     }
 
@@ -141,18 +189,35 @@ class PosixIo final : public Io {
     // named like the file, to the answer say: only a regular file with no
     // other name is emptied, and only after that has been checked (no O_TRUNC).
     std::unique_ptr<OutputFile> create(const std::string& path) override {
-        int fd = openChecked(path, O_WRONLY | O_CREAT | O_NOFOLLOW, [](const struct stat& st) {
-            return S_ISREG(st.st_mode) && st.st_nlink == 1;
-        });
+        struct stat st;
+        int fd = openChecked(path, O_WRONLY | O_CREAT | O_NOFOLLOW, isLoneRegularFile, &st);
         if (fd < 0) return nullptr;
-        if (retried([&] { return calls.ftruncate(fd, 0); }) != 0) {
+        return emptied(fd);
+    }
+
+    // The judge's own path may be /dev/stdout, a FIFO it reads, a link into
+    // its folders: taken as it stands. Only the test's own files are refused,
+    // found by identity, so that no second name slips through.
+    Target createTarget(const std::string& path, NamedBy namedBy, const OwnFiles& own) override {
+        struct stat st;
+        int fd = namedBy == NamedBy::program
+                     ? openChecked(path, O_WRONLY | O_CREAT | O_NOFOLLOW, isLoneRegularFile, &st)
+                     : openChecked(
+                           path, O_WRONLY | O_CREAT, [](const struct stat&) { return true; }, &st);
+        if (fd < 0) return {nullptr, Target::Refusal::cannotOpen};
+        if (isOneOf(st, own)) {
             calls.close(fd);
-            return nullptr;
+            return {nullptr, Target::Refusal::ownFile};
         }
-        return std::make_unique<PosixOutput>(fd);
+        if (!S_ISREG(st.st_mode)) return {std::make_unique<PosixOutput>(fd), Target::Refusal::none};
+        Target target;
+        target.file = emptied(fd);
+        if (!target.file) target.refusal = Target::Refusal::cannotOpen;
+        return target;
     }
 
     bool writeStdout(std::string_view bytes) override {
+        if (closedAtStart[STDOUT_FILENO]) return false;
         std::size_t done = writeAll(STDOUT_FILENO, bytes);
         if (done == bytes.size()) return true;
         if (done > 0) takeBack(STDOUT_FILENO, done);
@@ -179,6 +244,31 @@ class PosixIo final : public Io {
     }
 
   private:
+    static bool isLoneRegularFile(const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_nlink == 1;
+    }
+
+    // Empties the file just checked (never O_TRUNC at open, which would empty
+    // whatever a planted name points to before the check).
+    static std::unique_ptr<OutputFile> emptied(int fd) {
+        if (retried([&] { return calls.ftruncate(fd, 0); }) != 0) {
+            calls.close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixOutput>(fd);
+    }
+
+    static bool isOneOf(const struct stat& target, const OwnFiles& own) {
+        auto same = [&](const struct stat& st) {
+            return st.st_dev == target.st_dev && st.st_ino == target.st_ino;
+        };
+        struct stat st;
+        for (const std::string& path : own.paths)
+            if (calls.stat(path.c_str(), &st) == 0 && same(st)) return true;
+        return own.standardInput && !closedAtStart[STDIN_FILENO] &&
+               calls.fstat(STDIN_FILENO, &st) == 0 && same(st);
+    }
+
     // Cuts the last `count` bytes written to `fd` off again when it is a
     // regular file, so that a judge reading it finds no cut-off line.
     static void takeBack(int fd, std::size_t count) {
@@ -205,14 +295,34 @@ class PosixIo final : public Io {
     std::string argv0_;
 };
 
+class PosixStreams final : public Streams {
+  public:
+    std::unique_ptr<InputFile> openStdin() override {
+        if (closedAtStart[STDIN_FILENO])
+            throw MachineFault("standard input was closed when the checker started");
+        return std::make_unique<PosixStdin>();
+    }
+    bool writeStderr(std::string_view bytes) override {
+        return !closedAtStart[STDERR_FILENO] && writeAll(STDERR_FILENO, bytes) == bytes.size();
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<Io> systemIo(Sharing, const char* argv0) {
+    // Before any file is opened, so that none lands on a standard descriptor.
+    static const bool held = (holdClosedStandardDescriptors(), true);
+    (void)held;
     // A verdict that cannot be delivered ends in exit status 1 by the write's
     // error (EPIPE, EFBIG), not in a signal death the judge cannot read.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     return std::make_unique<PosixIo>(argv0);
+}
+
+Streams& systemStreams() {
+    static PosixStreams streams;
+    return streams;
 }
 
 std::vector<std::string> commandArguments(int argc, char** argv) {

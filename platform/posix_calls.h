@@ -4,6 +4,7 @@
 // Each entry behaves as the call of that name: -1 and errno on failure.
 #pragma once
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -23,6 +24,7 @@ struct SystemCalls {
     int (*ftruncate)(int fd, off_t length);
     int (*close)(int fd);
     ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
+    int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
 };
 
 // The real calls. A test may replace entries and must put them back.

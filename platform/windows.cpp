@@ -1,14 +1,60 @@
-// Windows side of the platform interface: Win32 file handles, so that each
-// program chooses how its files are shared and no C runtime text translation
-// applies.
+// Windows side of the platform interface: Win32 file handles (through the
+// table in windows_calls.h), so that each program chooses how its files are
+// shared and no C runtime text translation applies.
 #ifdef _WIN32
 #include <windows.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/windows_calls.h"
 
 namespace platform {
+namespace windows {
+
+SystemCalls calls = {
+    [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+    },
+    [](HANDLE h, void* buffer, DWORD size, DWORD* got) {
+        return ReadFile(h, buffer, size, got, nullptr);
+    },
+    [](HANDLE h, const void* bytes, DWORD size, DWORD* done) {
+        return WriteFile(h, bytes, size, done, nullptr);
+    },
+    [](HANDLE h, BY_HANDLE_FILE_INFORMATION* info) { return GetFileInformationByHandle(h, info); },
+    [](HANDLE h) { return GetFileType(h); },
+    [](HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method) {
+        return SetFilePointerEx(h, distance, position, method);
+    },
+    [](HANDLE h) { return SetEndOfFile(h); },
+    [](HANDLE h) { return CloseHandle(h); },
+    [](DWORD which) { return GetStdHandle(which); },
+    [](const wchar_t* path) { return GetFileAttributesW(path); },
+};
+
+}  // namespace windows
+
 namespace {
+
+using windows::calls;
+
+// A build with CHECKERS_TRACE_CALLS names on standard error every call the
+// layer gives up on, with its error code: the record a stress run needs to
+// tell a fault of ours from one of the system's.
+void trace([[maybe_unused]] const char* call) {
+#ifdef CHECKERS_TRACE_CALLS
+    DWORD error = GetLastError();
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "platform: %s failed, error %lu\r\n", call,
+                          static_cast<unsigned long>(error));
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &done, nullptr);
+    SetLastError(error);
+#endif
+}
 
 // The wide form of a path in the ANSI code page, as the ...A calls read it; a
 // long one becomes an extended-length absolute path so that its length does
@@ -27,51 +73,111 @@ std::wstring widePath(const std::string& path) {
     return L"\\\\?\\" + full;
 }
 
+// The errors by which the machine, not the file, refuses an opening.
+bool isMachineError(DWORD error) {
+    return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+           error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES;
+}
+
+bool isDiskFile(HANDLE h) {
+    return calls.getFileType(h) == FILE_TYPE_DISK;
+}
+
+// Moves to `offset` from the start and makes it the end of the file.
+bool cutAt(HANDLE h, LONGLONG offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    return calls.setFilePointerEx(h, at, nullptr, FILE_BEGIN) && calls.setEndOfFile(h);
+}
+
 class WindowsInput final : public InputFile {
   public:
-    explicit WindowsInput(HANDLE h) : h_(h) {}
-    ~WindowsInput() override { CloseHandle(h_); }
+    // `owned`: closed at the end (standard input is not).
+    WindowsInput(HANDLE h, bool owned) : h_(h), owned_(owned) {}
+    ~WindowsInput() override {
+        if (owned_) calls.closeHandle(h_);
+    }
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD got = 0;
-        if (!ReadFile(h_, buffer, want, &got, nullptr))
-            return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+        if (!calls.readFile(h_, buffer, want, &got)) {
+            if (GetLastError() == ERROR_BROKEN_PIPE) return 0;  // the writer has gone: the end
+            trace("ReadFile");
+            return -1;
+        }
         return static_cast<std::ptrdiff_t>(got);
     }
 
   private:
     HANDLE h_;
+    bool owned_;
 };
 
-bool writeAll(HANDLE h, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD want = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-        DWORD done = 0;
-        if (!WriteFile(h, bytes.data(), want, &done, nullptr) || done == 0) return false;
-        bytes.remove_prefix(done);
+// Writes until all of `bytes` is out or a write fails; a write that takes
+// nothing is a failure too. Returns the count written.
+std::size_t writeAll(HANDLE h, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t left = bytes.size() - done;
+        DWORD want = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+        DWORD n = 0;
+        if (!calls.writeFile(h, bytes.data() + done, want, &n) || n == 0) {
+            trace("WriteFile");
+            break;
+        }
+        done += n;
     }
-    return true;
+    return done;
 }
 
 class WindowsOutput final : public OutputFile {
   public:
     explicit WindowsOutput(HANDLE h) : h_(h) {}
     ~WindowsOutput() override {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+        if (h_ != INVALID_HANDLE_VALUE) calls.closeHandle(h_);
     }
     bool write(std::string_view bytes) override {
-        return h_ != INVALID_HANDLE_VALUE && writeAll(h_, bytes);
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        if (writeAll(h_, bytes) == bytes.size()) return true;
+        // The start of a verdict line can read as a whole one ("10 -"): leave
+        // nothing of it.
+        failed_ = true;
+        if (isDiskFile(h_) && !cutAt(h_, 0)) trace("SetEndOfFile");
+        return false;
     }
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return false;
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(h) != 0;
+        if (!calls.closeHandle(h)) {
+            trace("CloseHandle");
+            return false;
+        }
+        return !failed_;
     }
 
   private:
     HANDLE h_;
+    bool failed_ = false;
 };
+
+// What identifies a file whatever its name: its volume and its index there.
+struct Identity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+bool identify(HANDLE h, Identity& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!calls.getFileInformationByHandle(h, &info)) return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// A standard handle the process was started without.
+bool missing(HANDLE h) {
+    return h == nullptr || h == INVALID_HANDLE_VALUE;
+}
 
 class WindowsIo final : public Io {
   public:
@@ -80,27 +186,80 @@ class WindowsIo final : public Io {
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened;
         // without FILE_SHARE_WRITE a file someone holds open for writing cannot.
-        HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, share_, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return nullptr;
-        return std::make_unique<WindowsInput>(h);
+        HANDLE h = calls.createFile(widePath(path).c_str(), GENERIC_READ, share_, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+        if (h == INVALID_HANDLE_VALUE) {
+            DWORD error = GetLastError();
+            if (isMachineError(error))
+                throw MachineFault("cannot open " + path + ": Windows error " +
+                                   std::to_string(error));
+            return nullptr;
+        }
+        return std::make_unique<WindowsInput>(h, true);
     }
 
     bool isFile(const std::string& path) override {
-        DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+        DWORD attributes = calls.getFileAttributes(widePath(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
+    // As on POSIX: whoever may write in the working folder may have planted a
+    // link named like the file. The name itself is opened, not what a link
+    // points to (FILE_FLAG_OPEN_REPARSE_POINT), without emptying it
+    // (OPEN_ALWAYS); only a file with one name and no reparse point is then
+    // emptied.
     std::unique_ptr<OutputFile> create(const std::string& path) override {
-        HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, share_, nullptr,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return nullptr;
-        return std::make_unique<WindowsOutput>(h);
+        HANDLE h =
+            calls.createFile(widePath(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (h == INVALID_HANDLE_VALUE) {
+            trace("CreateFileW");
+            return nullptr;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        bool lone = calls.getFileInformationByHandle(h, &info) && info.nNumberOfLinks == 1 &&
+                    !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isDiskFile(h);
+        if (!lone) trace("GetFileInformationByHandle (links, reparse point or device)");
+        return emptied(h, lone);
+    }
+
+    Target createTarget(const std::string& path, NamedBy namedBy, const OwnFiles& own) override {
+        if (namedBy == NamedBy::program) {
+            std::unique_ptr<OutputFile> file;
+            HANDLE h = calls.createFile(widePath(path).c_str(),
+                                        GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+            if (h == INVALID_HANDLE_VALUE) return {nullptr, Target::Refusal::cannotOpen};
+            if (isOneOf(h, own)) return refuseOwn(h);
+            BY_HANDLE_FILE_INFORMATION info;
+            bool lone = calls.getFileInformationByHandle(h, &info) && info.nNumberOfLinks == 1 &&
+                        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isDiskFile(h);
+            return result(emptied(h, lone));
+        }
+        // The judge's own path may be a device (NUL, CON) or a link: taken as
+        // it stands, and only a disk file is emptied.
+        HANDLE h = calls.createFile(widePath(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                    share_, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        if (h == INVALID_HANDLE_VALUE) {
+            trace("CreateFileW");
+            return {nullptr, Target::Refusal::cannotOpen};
+        }
+        if (isOneOf(h, own)) return refuseOwn(h);
+        if (!isDiskFile(h)) return {std::make_unique<WindowsOutput>(h), Target::Refusal::none};
+        return result(emptied(h, true));
     }
 
     bool writeStdout(std::string_view bytes) override {
-        HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-        return h != nullptr && h != INVALID_HANDLE_VALUE && writeAll(h, bytes);
+        HANDLE h = calls.getStdHandle(STD_OUTPUT_HANDLE);
+        if (missing(h)) return false;
+        LARGE_INTEGER start{}, here{};
+        bool disk = isDiskFile(h) && calls.setFilePointerEx(h, here, &start, FILE_CURRENT);
+        std::size_t done = writeAll(h, bytes);
+        if (done == bytes.size()) return true;
+        // As on POSIX: what the failed call wrote is taken back, so a judge
+        // reading the file finds no cut-off line.
+        if (disk && done > 0 && !cutAt(h, start.QuadPart)) trace("SetEndOfFile");
+        return false;
     }
 
     std::string programName() override {
@@ -127,16 +286,78 @@ class WindowsIo final : public Io {
     }
 
   private:
+    // Empties the file just opened when `accepted`, else closes it.
+    static std::unique_ptr<OutputFile> emptied(HANDLE h, bool accepted) {
+        if (!accepted || !cutAt(h, 0)) {
+            if (accepted) trace("SetEndOfFile");
+            calls.closeHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<WindowsOutput>(h);
+    }
+
+    static Target result(std::unique_ptr<OutputFile> file) {
+        Target target;
+        target.file = std::move(file);
+        if (!target.file) target.refusal = Target::Refusal::cannotOpen;
+        return target;
+    }
+
+    static Target refuseOwn(HANDLE h) {
+        calls.closeHandle(h);
+        return {nullptr, Target::Refusal::ownFile};
+    }
+
+    bool isOneOf(HANDLE target, const OwnFiles& own) {
+        Identity id;
+        if (!identify(target, id)) return false;  // a device: no file of the test's
+        for (const std::string& path : own.paths) {
+            // No access asked: this only reads what the file is.
+            HANDLE h = calls.createFile(widePath(path).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+            if (h == INVALID_HANDLE_VALUE) continue;
+            Identity other;
+            bool same = identify(h, other) && other == id;
+            calls.closeHandle(h);
+            if (same) return true;
+        }
+        Identity input;
+        HANDLE in = calls.getStdHandle(STD_INPUT_HANDLE);
+        return own.standardInput && !missing(in) && identify(in, input) && input == id;
+    }
+
     DWORD share_;
     std::string argv0_;
 };
 
+class WindowsStreams final : public Streams {
+  public:
+    std::unique_ptr<InputFile> openStdin() override {
+        HANDLE h = calls.getStdHandle(STD_INPUT_HANDLE);
+        if (missing(h)) throw MachineFault("standard input was closed when the checker started");
+        return std::make_unique<WindowsInput>(h, false);
+    }
+    bool writeStderr(std::string_view bytes) override {
+        HANDLE h = calls.getStdHandle(STD_ERROR_HANDLE);
+        return !missing(h) && writeAll(h, bytes) == bytes.size();
+    }
+};
+
 }  // namespace
 
+// Win32 handles are not small numbers taken lowest first: no file opened
+// later can land in a missing standard handle's place, and a missing one is
+// seen as missing wherever it is used.
 std::unique_ptr<Io> systemIo(Sharing sharing, const char* argv0) {
     DWORD share =
         sharing == Sharing::readWrite ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     return std::make_unique<WindowsIo>(share, argv0);
+}
+
+Streams& systemStreams() {
+    static WindowsStreams streams;
+    return streams;
 }
 
 std::vector<std::string> commandArguments(int, char**) {

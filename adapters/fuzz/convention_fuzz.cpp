@@ -2,19 +2,26 @@
 // four-argument program: the message the judge gets is the verdict line's
 // text, byte for byte (converted where the convention is UTF-8), the exit
 // status is the convention's for the verdict's class, and the jury's line is
-// short printable ASCII. Framing of an input:
+// short printable ASCII. The diagnosis itself is the same when every file is
+// read in random pieces as when it is read whole, and each offset and line
+// it names agrees with a plain model that looks at the whole file. Framing
+// of an input:
 //   byte 0  bits 0-1: the program (gridflip, linematch, check, check);
 //           bits 2-3: the convention (kattis, cms, testlib, ejudge);
 //           bit 4: the answer file is missing; bit 5: the output file is
 //           missing (not for kattis, whose output is standard input)
 //   bytes 1, 2  where the rest splits into input, output and answer (0..255
 //           of its length)
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "adapters/conventions.h"
+#include "adapters/diagnosis.h"
 #include "adapters/driver.h"
 #include "adapters/encoding.h"
 #include "adapters/testing/fake_core.h"
@@ -57,6 +64,166 @@ const Program kPrograms[] = {
 };
 const adapters::Convention* const kConventions[] = {&adapters::kattis, &adapters::cms,
                                                     &adapters::testlib, &adapters::ejudge};
+
+// An Io over the files of `base` whose reads return pieces of random sizes,
+// from one byte to more than a block, as a pipe's writer may hand them over.
+class PiecedIo final : public platform::Io {
+  public:
+    PiecedIo(testio::MemoryIo& base, std::uint32_t seed) : base_(base), seed_(seed) {}
+    std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
+        auto file = base_.openRead(path);
+        if (!file) return nullptr;
+        return std::make_unique<Pieces>(std::move(file), seed_ += 0x9E3779B9u);
+    }
+    bool isFile(const std::string& path) override { return base_.isFile(path); }
+    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
+        return base_.create(path);
+    }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return base_.createTarget(path, namedBy, own);
+    }
+    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
+    std::string programName() override { return base_.programName(); }
+    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
+
+  private:
+    class Pieces final : public platform::InputFile {
+      public:
+        Pieces(std::unique_ptr<platform::InputFile> file, std::uint32_t seed)
+            : file_(std::move(file)), state_(seed | 1) {}
+        std::ptrdiff_t read(char* buffer, std::size_t size) override {
+            state_ ^= state_ << 13;
+            state_ ^= state_ >> 17;
+            state_ ^= state_ << 5;
+            // Mostly small pieces, now and then one of a block or more.
+            const std::size_t piece = state_ % 8 == 0 ? 4096 + state_ % 70000 : 1 + state_ % 9;
+            return file_->read(buffer, std::min(size, piece));
+        }
+
+      private:
+        std::unique_ptr<platform::InputFile> file_;
+        std::uint32_t state_;
+    };
+    testio::MemoryIo& base_;
+    std::uint32_t seed_;
+};
+
+std::string diagnosisOf(adapters::Judge judge, platform::Io& io) {
+    judgement::Test test{1, "in", "out", "ans"};
+    test.positions = true;
+    return adapters::diagnose(judge(test, io));
+}
+
+// The bytes a quoted() text stands for.
+std::string unquoted(std::string_view text) {
+    std::string raw;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            raw += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'r')
+            raw += '\r';
+        else if (c == 'n')
+            raw += '\n';
+        else if (c == 't')
+            raw += '\t';
+        else if (c == 'x')
+            raw += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)),
+                i += 2;
+        else
+            raw += c;
+    }
+    return raw;
+}
+
+// Where an item of `kind` that starts at `at` ends in `bytes`.
+std::size_t itemEnd(const std::string& bytes, std::size_t at, judgement::Item kind) {
+    std::size_t end = at;
+    for (; end < bytes.size(); ++end) {
+        const auto c = static_cast<unsigned char>(bytes[end]);
+        const bool afterDigit = end > at && bytes[end - 1] >= '0' && bytes[end - 1] <= '9';
+        if (kind == judgement::Item::integer &&
+            (c == ' ' || (c >= '\t' && c <= '\r') || (afterDigit && (c == '+' || c == '-'))))
+            break;
+        if (kind == judgement::Item::word && c <= 32) break;
+        if (kind == judgement::Item::line && c == '\n') {
+            if (end > at && bytes[end - 1] == '\r') --end;
+            break;
+        }
+        if (kind == judgement::Item::firstLine && (c == '\n' || c == 0x1A)) break;
+    }
+    return end;
+}
+
+// Holds each `NAME "item" at offset O, line L` and `NAME: end of ... at
+// offset O, line L` of a diagnosis against the whole files.
+void checkSpots(const std::string& diagnosis, const std::map<std::string, std::string>& files,
+                const std::map<std::string, judgement::Item>& kinds, bool firstLineOnly) {
+    constexpr std::size_t kBlock = judgement::FileTrail::kBlockSize;
+    // The parts, split at "; " outside quotes.
+    std::vector<std::string> parts(1);
+    bool quote = false;
+    for (std::size_t i = 0; i < diagnosis.size(); ++i) {
+        const char c = diagnosis[i];
+        if (quote && c == '\\') {
+            parts.back() += c;
+            parts.back() += diagnosis[++i];
+            continue;
+        }
+        if (c == '"') quote = !quote;
+        if (!quote && c == ';' && diagnosis.compare(i, 2, "; ") == 0) {
+            parts.emplace_back();
+            ++i;
+            continue;
+        }
+        parts.back() += c;
+    }
+    for (const std::string& part : parts) {
+        for (const auto& [name, bytes] : files) {
+            if (part.compare(0, name.size(), name) != 0 || part.size() == name.size()) continue;
+            std::string rest = part.substr(name.size());
+            if (rest[0] != ' ' && rest[0] != ':') continue;
+            const std::size_t at = rest.rfind(" at offset ");
+            require(at != std::string::npos, "a spot names its offset");
+            unsigned long long offset = 0, line = 0;
+            require(
+                std::sscanf(rest.c_str() + at, " at offset %llu, line %llu", &offset, &line) == 2,
+                "a spot's offset and line");
+            require(offset <= bytes.size(), "the offset lies in the file");
+            const auto before = static_cast<std::size_t>(offset);
+            require(line == 1 + static_cast<std::uint64_t>(
+                                    std::count(bytes.begin(), bytes.begin() + before, '\n')),
+                    "the line is 1 + the LF bytes before the offset");
+            const judgement::Item kind = kinds.at(name);
+            if (rest[0] == ':') {  // the end of the file, or of the first line
+                const std::size_t end =
+                    firstLineOnly ? itemEnd(bytes, 0, judgement::Item::firstLine) : bytes.size();
+                require(before == end, "an end spot at the end");
+                continue;
+            }
+            const bool lost = rest.compare(0, 5, " ...\"") == 0;
+            const std::size_t open = rest.find('"'), close = rest.rfind('"', at);
+            const std::string shown = unquoted(rest.substr(open + 1, close - open - 1));
+            const bool cut = rest.compare(close + 1, 6, " (cut)") == 0;
+            const std::size_t end = itemEnd(bytes, before, kind);
+            // Shown from the item's start, or from the start of a block the
+            // item reaches (the first one held).
+            bool found = false;
+            for (std::size_t from = lost ? (before / kBlock + 1) * kBlock : before;
+                 !found && from <= end; from += kBlock) {
+                const std::size_t full = std::min(end - from, judgement::kShownBytes);
+                found = bytes.compare(from, shown.size(), shown) == 0 &&
+                        (shown.size() == full ? cut == (end - from > judgement::kShownBytes)
+                                              : cut && (from + shown.size()) % kBlock == 0);
+                if (!lost) break;
+            }
+            require(found, "the item as it stands, cut at 30 bytes or where the held bytes end");
+        }
+    }
+}
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -136,5 +303,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(diagnosis.size() < 1024, "the jury's line is short");
     for (char c : diagnosis)
         require(c == '\n' || (c >= 0x20 && c < 0x7F), "the jury's line is printable ASCII");
+
+    // The diagnosis, from whole files and from random pieces.
+    testio::MemoryIo whole;
+    lay(whole);
+    const std::string expected = diagnosisOf(program.judge, whole);
+    testio::MemoryIo base;
+    lay(base);
+    PiecedIo pieces(base, static_cast<std::uint32_t>(size) * 2654435761u + data[1]);
+    require(diagnosisOf(program.judge, pieces) == expected,
+            "the same diagnosis whatever pieces the reads return");
+    // Its spots against the whole files, as their readers see them.
+    const bool lines = program.judge == linematch::judge;
+    const bool squares = program.run == gridflip::run;
+    auto seen = [lines](std::string bytes) {
+        if (!lines) bytes = bytes.substr(0, bytes.find('\x1a'));
+        return bytes;
+    };
+    using judgement::Item;
+    checkSpots(expected,
+               {{"input", seen(input)}, {"output", seen(output)}, {"answer", seen(answer)}},
+               {{"input", Item::word},
+                {"output", lines     ? Item::firstLine
+                           : squares ? Item::line
+                                     : Item::integer},
+                {"answer", lines     ? Item::firstLine
+                           : squares ? Item::line
+                                     : Item::integer}},
+               lines);
     return 0;
 }

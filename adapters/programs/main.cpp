@@ -3,9 +3,10 @@
 // core's header, CHECKER_NAMESPACE its namespace, CHECKER_CONVENTION the
 // convention.
 #include "adapters/driver.h"
+#include "checkers/version.h"
 #include CHECKER_CORE
 
 int main(int argc, char** argv) {
     return adapters::main(adapters::CHECKER_CONVENTION, CHECKER_NAMESPACE::judge, CHECKER_FORM_NAME,
-                          CHECKER_VERSION, argc, argv);
+                          checkers::version, argc, argv);
 }

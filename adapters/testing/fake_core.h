@@ -1,6 +1,6 @@
 // A stand-in core for the adapters' tests: it reads the output and the answer
-// through the Io it is given, in small blocks so that items straddle them, and
-// decides at the first pair of words that differ, as a real core would.
+// through the Io it is given and decides at the first pair of words that
+// differ, as a real core would.
 #pragma once
 
 #include <cstring>
@@ -12,7 +12,7 @@
 
 namespace fake {
 
-// A forward reader of words, its spot kept as a real core's reader keeps it.
+// A forward reader of words.
 class WordReader {
   public:
     static constexpr std::size_t kBlock = 16;
@@ -30,8 +30,6 @@ class WordReader {
             ++pos_;
         }
     }
-    // `found`: the last next() found a word.
-    judgement::ReaderSpot spot(bool found) const { return {true, !found, false, size_ - pos_}; }
 
   private:
     bool refill() {
@@ -54,7 +52,6 @@ class WordReader {
 // Words compared pair by pair; "!" in the output is "not in the required form".
 inline judgement::Result judge(const judgement::Test& test, platform::Io& io) {
     judgement::Result r;
-    r.locate = judgement::Locate::token;
     auto out = io.openRead(test.output);
     if (!out) {
         r.kind = judgement::Kind::presentationError;
@@ -71,8 +68,6 @@ inline judgement::Result judge(const judgement::Test& test, platform::Io& io) {
     for (int k = 1;; ++k) {
         std::string x, y;
         bool hasX = o.next(x), hasY = a.next(y);
-        r.output = o.spot(hasX);
-        r.answer = a.spot(hasY);
         r.what = "item " + std::to_string(k);
         if (!hasX && !hasY) {
             r.kind = judgement::Kind::accepted;
@@ -99,8 +94,12 @@ class MemoryStreams final : public adapters::Streams {
   public:
     std::string in, err;
     bool failStdin = false;
+    std::size_t chunk = 1 << 16;  // the most one read() returns: a pipe's pieces
+    bool closedAtStart = false;   // as the judge may hand it over
     std::unique_ptr<platform::InputFile> openStdin() override {
+        if (closedAtStart) throw platform::MachineFault("standard input was closed");
         if (failStdin) return nullptr;
+        stdinIo_.chunk = chunk;
         stdinIo_.files["stdin"] = in;
         return stdinIo_.openRead("stdin");
     }

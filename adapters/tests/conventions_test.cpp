@@ -37,98 +37,83 @@ TEST(Encoding, Cp1251ToUtf8CoversBothHalves) {
     for (const Case& c : cases) EXPECT_EQ(adapters::utf8FromCp1251(c.cp1251), c.utf8);
 }
 
+// A row names what it sets; the rest is a valid call's.
 struct ParseCase {
     const char* name;
     const adapters::Convention* convention;
     std::vector<std::string> args;
-    bool valid;
-    judgement::Test test;
-    std::string feedbackDir, resultFile;
-    bool appes;
+    bool valid = true;
+    judgement::Test test{};
+    std::string feedbackDir{}, resultFile{};
+    bool appes = false;
 };
 
 TEST(Conventions, ArgumentsNameTheFilesEachJudgesWay) {
     const std::string in = "in.txt", out = "out.txt", ans = "ans.txt";
     const std::string stdin_ = judgement::standardInput;
+    const judgement::Test files{1, in, out, ans}, kattisFiles{1, in, stdin_, ans};
     ParseCase cases[] = {
-        {"kattis",
-         &adapters::kattis,
-         {in, ans, "fb/"},
-         true,
-         {1, in, stdin_, ans},
-         "fb/",
-         "",
-         false},
-        {"kattis extra arguments",
-         &adapters::kattis,
-         {in, ans, "fb/", "case_sensitive"},
-         true,
-         {1, in, stdin_, ans},
-         "fb/",
-         "",
-         false},
-        {"kattis without feedback_dir", &adapters::kattis, {in, ans}, false, {}, "", "", false},
-        {"cms answer before output",
-         &adapters::cms,
-         {in, ans, out},
-         true,
-         {1, in, out, ans},
-         "",
-         "",
-         false},
-        {"cms two files", &adapters::cms, {in, ans}, false, {}, "", "", false},
-        {"testlib", &adapters::testlib, {in, out, ans}, true, {1, in, out, ans}, "", "", false},
-        {"testlib result file",
-         &adapters::testlib,
-         {in, out, ans, "res"},
-         true,
-         {1, in, out, ans},
-         "",
-         "res",
-         false},
-        {"testlib -appes",
-         &adapters::testlib,
-         {in, out, ans, "res", "-appes"},
-         true,
-         {1, in, out, ans},
-         "",
-         "res",
-         true},
-        {"testlib -APPES",
-         &adapters::testlib,
-         {in, out, ans, "res", "-APPES"},
-         true,
-         {1, in, out, ans},
-         "",
-         "res",
-         true},
-        {"testlib other flag",
-         &adapters::testlib,
-         {in, out, ans, "res", "-xml"},
-         false,
-         {},
-         "",
-         "",
-         false},
-        {"testlib two files", &adapters::testlib, {in, out}, false, {}, "", "", false},
-        {"testlib six",
-         &adapters::testlib,
-         {in, out, ans, "res", "-appes", "x"},
-         false,
-         {},
-         "",
-         "",
-         false},
-        {"ejudge", &adapters::ejudge, {in, out, ans}, true, {1, in, out, ans}, "", "", false},
-        {"ejudge info file",
-         &adapters::ejudge,
-         {in, out, ans, "info"},
-         true,
-         {1, in, out, ans},
-         "",
-         "",
-         false},
-        {"ejudge without answer", &adapters::ejudge, {in, out}, false, {}, "", "", false},
+        {.name = "kattis",
+         .convention = &adapters::kattis,
+         .args = {in, ans, "fb/"},
+         .test = kattisFiles,
+         .feedbackDir = "fb/"},
+        {.name = "kattis extra arguments",
+         .convention = &adapters::kattis,
+         .args = {in, ans, "fb/", "case_sensitive"},
+         .test = kattisFiles,
+         .feedbackDir = "fb/"},
+        {.name = "kattis without feedback_dir",
+         .convention = &adapters::kattis,
+         .args = {in, ans},
+         .valid = false},
+        {.name = "cms answer before output",
+         .convention = &adapters::cms,
+         .args = {in, ans, out},
+         .test = files},
+        {.name = "cms two files", .convention = &adapters::cms, .args = {in, ans}, .valid = false},
+        {.name = "testlib",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans},
+         .test = files},
+        {.name = "testlib result file",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans, "res"},
+         .test = files,
+         .resultFile = "res"},
+        {.name = "testlib -appes",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans, "res", "-appes"},
+         .test = files,
+         .resultFile = "res",
+         .appes = true},
+        {.name = "testlib -APPES",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans, "res", "-APPES"},
+         .test = files,
+         .resultFile = "res",
+         .appes = true},
+        {.name = "testlib other flag",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans, "res", "-xml"},
+         .valid = false},
+        {.name = "testlib two files",
+         .convention = &adapters::testlib,
+         .args = {in, out},
+         .valid = false},
+        {.name = "testlib six",
+         .convention = &adapters::testlib,
+         .args = {in, out, ans, "res", "-appes", "x"},
+         .valid = false},
+        {.name = "ejudge", .convention = &adapters::ejudge, .args = {in, out, ans}, .test = files},
+        {.name = "ejudge info file",
+         .convention = &adapters::ejudge,
+         .args = {in, out, ans, "info"},
+         .test = files},
+        {.name = "ejudge without answer",
+         .convention = &adapters::ejudge,
+         .args = {in, out},
+         .valid = false},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,9 +188,18 @@ TEST(Kattis, ExitCodeAndJudgeMessageForEachClass) {
         });
 }
 
+// A backslash separates only on Windows; on POSIX it is part of the folder's
+// name, and a message after it would land in the working folder.
 TEST(Kattis, FeedbackDirWithoutSeparatorStillNamesAFileInIt) {
-    for (auto [dir, file] : {std::pair{"fb", "fb/judgemessage.txt"},
-                             std::pair{"C:\\fb\\", "C:\\fb\\judgemessage.txt"}}) {
+#ifdef _WIN32
+    const char* const afterBackslash = "fb\\judgemessage.txt";
+#else
+    const char* const afterBackslash = "fb\\/judgemessage.txt";
+#endif
+    for (auto [dir, file] :
+         {std::pair{"fb", "fb/judgemessage.txt"}, std::pair{"fb/", "fb/judgemessage.txt"},
+          std::pair{"fb\\", afterBackslash}}) {
+        SCOPED_TRACE(dir);
         Delivery d = adapters::kattis.format(result(Kind::accepted, "OK"), "",
                                              parsed(adapters::kattis, {"in", "ans", dir}));
         ASSERT_EQ(d.files.size(), 1u);

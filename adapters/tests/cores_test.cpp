@@ -30,12 +30,12 @@ void expectCases(const std::vector<Case>& cases) {
         io.files["in"] = c.input;
         io.files["out"] = c.output;
         io.files["ans"] = c.answer;
-        adapters::WatchedIo watched(io, [] { return nullptr; });
-        const judgement::Test test{1, "in", "out", "ans"};
-        const judgement::Result result = c.judge(test, watched);
+        judgement::Test test{1, "in", "out", "ans"};
+        test.positions = true;
+        const judgement::Result result = c.judge(test, io);
         EXPECT_EQ(ejudgeStatus[static_cast<int>(result.kind)], c.status);
         std::string jury = adapters::utf8FromCp1251(result.message) + "\n";
-        const std::string diagnosis = adapters::diagnose(result, test, watched);
+        const std::string diagnosis = adapters::diagnose(result);
         if (!diagnosis.empty()) jury += diagnosis + "\n";
         EXPECT_EQ(jury, c.err);
     }
@@ -65,11 +65,11 @@ TEST(Cores, JuryFaultsAreJudgeErrors) {
          "offset 2, line 1; answer \"x\" at offset 2, line 1\n"},
         {"gridflip: the answer holds no number", gridflip::judge, kSquare, "0\n", "none\n", 6,
          "Невірний формат виводу | Wrong output format\nsquare 1: the answer cannot be read or "
-         "holds a word that is no number where one is due; output \"0\" at offset 0, line 1; "
-         "answer \"none\" at offset 0, line 1\n"},
+         "holds a word that is no number where one is due; answer \"none\" at offset 0, line "
+         "1\n"},
         {"gridflip: N above 100 in the input", gridflip::judge, "1\n101\n", "0\n", "0\n", 6,
          "Невірний формат виводу | Wrong output format\nsquare 1: the input's N = 101 is above "
-         "100\n"},
+         "100; input \"101\" at offset 2, line 2\n"},
         {"gridflip: the output holds no number", gridflip::judge, kSquare, "zero\n", "0\n", 4,
          "Невірний формат виводу | Wrong output format\nsquare 1: the output cannot be read or "
          "holds a word that is no number where one is due; output \"zero\" at offset 0, line "
@@ -77,7 +77,7 @@ TEST(Cores, JuryFaultsAreJudgeErrors) {
         {"gridflip: trailing white space", gridflip::judge, kSquare, "0\n\r\n", "0\n", 4,
          "Невірний формат виводу, непередбачені дані у кінці файлу | Wrong output format. "
          "Unexpected data in the end of file\nthe output goes on after the last square; output "
-         "\"\\r\\n\" at offset 2, line 2; trailing data after the last item of the output\n"},
+         "\"\" at offset 2, line 2; trailing data after the last item of the output\n"},
     });
 }
 

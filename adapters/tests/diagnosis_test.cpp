@@ -1,122 +1,247 @@
-// The jury's diagnosis: positions found from the watched blocks, and the
-// labels of the classic causes.
+// The jury's diagnosis of the three cores: the spots their readers report,
+// the labels of the classic causes, and the same bytes however the files
+// arrive (whole, or through a pipe in pieces).
 #include "adapters/diagnosis.h"
 
 #include <gtest/gtest.h>
 
+#include "adapters/conventions.h"
+#include "adapters/driver.h"
 #include "adapters/testing/fake_core.h"
+#include "check/judge.h"
+#include "gridflip/judge.h"
+#include "linematch/judge.h"
 
 namespace {
 
-std::string diagnosisOf(const std::string& output, const std::string& answer) {
-    testio::MemoryIo io;
-    io.files["out"] = output;
-    io.files["ans"] = answer;
-    adapters::WatchedIo watched(io, [] { return std::unique_ptr<platform::InputFile>(); });
-    judgement::Test test{1, "in", "out", "ans"};
-    judgement::Result result = fake::judge(test, watched);
-    return adapters::diagnose(result, test, watched);
-}
-
-TEST(Diagnosis, EscapesAndCutsItems) {
-    EXPECT_EQ(adapters::quoted("12"), "\"12\"");
-    EXPECT_EQ(adapters::quoted("a\"b\\c\r\n\t"), "\"a\\\"b\\\\c\\r\\n\\t\"");
-    EXPECT_EQ(adapters::quoted(std::string("\0\x1F\x7F\xFF", 4)), "\"\\x00\\x1F\\x7F\\xFF\"");
-    EXPECT_EQ(adapters::quoted(std::string(31, '7')), "\"" + std::string(30, '7') + "\" (cut)");
-    EXPECT_EQ(adapters::quoted(std::string(30, '7')), "\"" + std::string(30, '7') + "\"");
-}
-
-TEST(Diagnosis, APassHasNone) {
-    EXPECT_EQ(diagnosisOf("1 2\n", "1 2\n"), "");
-}
-
-TEST(Diagnosis, OffsetAndLineOfTheItemsThatDecided) {
-    // The items straddle the fake reader's 16-byte blocks.
-    const std::string head = "1 2 3 4 5 6 7 8 9 10 11 12\n13 14 ";
-    EXPECT_EQ(diagnosisOf(head + "99 16\n", head + "15 16\n"),
-              "item 15; output \"99\" at offset 33, line 2; answer \"15\" at offset 33, line 2");
-    EXPECT_EQ(diagnosisOf("1\n\n\n22222222222222222222\n", "1 3"),
-              "item 2; output \"22222222222222222222\" at offset 4, line 4; answer \"3\" at offset "
-              "2, line 1");
-}
-
-struct LabelCase {
+struct Case {
     const char* name;
-    std::string output, answer;
+    adapters::Judge judge;
+    std::string input, output, answer;
     std::string diagnosis;
 };
 
+// The diagnosis of one test, every file read in pieces of at most `chunk`.
+std::string diagnosisOf(const Case& c, std::size_t chunk = std::size_t{1} << 16) {
+    testio::MemoryIo io;
+    io.chunk = chunk;
+    io.files["in"] = c.input;
+    io.files["out"] = c.output;
+    io.files["ans"] = c.answer;
+    judgement::Test test{1, "in", "out", "ans"};
+    test.positions = true;
+    return adapters::diagnose(c.judge(test, io));
+}
+
+// The jury's line of the Kattis form, the output piped in pieces of `chunk`
+// ("values": gridflip's answer holds values, as in the four-argument form).
+std::string kattisDiagnosis(const Case& c, std::size_t chunk) {
+    testio::MemoryIo io;
+    fake::MemoryStreams streams;
+    io.files["in"] = c.input;
+    io.files["ans"] = c.answer;
+    streams.in = c.output;
+    streams.chunk = chunk;
+    adapters::run(adapters::kattis, c.judge, "checker", {"in", "ans", "fb/", "values"}, io,
+                  streams);
+    const std::string& text = io.files["fb/judgemessage.txt"];
+    const std::size_t newline = text.find('\n');
+    return newline + 1 >= text.size() ? "" : text.substr(newline + 1, text.size() - newline - 2);
+}
+
+void expectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(diagnosisOf(c), c.diagnosis);
+    }
+}
+
+const std::string kSquare = "1\n1\n1 1\n1 1\n";  // one square, N = 1, uniform already
+// One square of N = 2 whose top-right quarter is not uniform.
+const std::string kMixed = "1\n2\n1 1 2 2\n1 1 2 3\n4 4 5 5\n4 4 5 5\n";
+
+TEST(Diagnosis, EscapesItems) {
+    EXPECT_EQ(adapters::quoted("12"), "\"12\"");
+    EXPECT_EQ(adapters::quoted("a\"b\\c\r\n\t"), "\"a\\\"b\\\\c\\r\\n\\t\"");
+    EXPECT_EQ(adapters::quoted(std::string("\0\x1F\x7F\xFF", 4)), "\"\\x00\\x1F\\x7F\\xFF\"");
+}
+
+TEST(Diagnosis, APassHasNone) {
+    expectCases({
+        {"check", check::judge, "", "1 2\n", "1 2\n", ""},
+        {"linematch", linematch::judge, "", "12\n", "12\n", ""},
+        {"gridflip", gridflip::judge, kSquare, "0\n", "0\n", ""},
+    });
+}
+
+const std::vector<Case>& checkCases() {
+    static const std::vector<Case> cases = {
+        {"items on later lines", check::judge, "", "1\n\n\n22222222222222222222\n", "1 3",
+         "item 2: the integers differ; output \"22222222222222222222\" at offset 4, line 4; "
+         "answer \"3\" at offset 2, line 1"},
+        // An item straight after the one before.
+        {"a sign after a digit", check::judge, "", "1 2+4\n", "1 2 3\n",
+         "item 3: the integers differ; output \"+4\" at offset 3, line 1; answer \"3\" at "
+         "offset 4, line 1"},
+        {"a letter after a digit", check::judge, "", "1 2x\n", "1 2 3\n",
+         "item 3: the output's item is no integer; output \"x\" at offset 3, line 1; answer "
+         "\"3\" at offset 4, line 1"},
+        {"a NUL after a digit in the answer", check::judge, "", "1 2\n", std::string("1\0 2", 4),
+         "item 2: the answer's item is no integer; output \"2\" at offset 2, line 1; answer "
+         "\"\\x00\" at offset 1, line 1; NUL byte at offset 1 of the answer"},
+        // Nothing at or after the end mark.
+        {"a NUL after the end mark", check::judge, "", std::string("1 2\x1a\0", 5), "1 3\n",
+         "item 2: the integers differ; output \"2\" at offset 2, line 1; answer \"3\" at offset "
+         "2, line 1"},
+        {"an answer of only an end mark", check::judge, "", "1\n", std::string("\x1a\0", 2),
+         "item 1: the answer has ended; output \"1\" at offset 0, line 1; answer: end of file at "
+         "offset 0, line 1; empty answer; trailing data after the last item of the output"},
+        // Blocks: an item cut at 30 bytes, one that began before the held blocks.
+        {"a long item", check::judge, "", std::string(31, '9') + "\n", "9\n",
+         "item 1: the integers differ; output \"" + std::string(30, '9') +
+             "\" (cut) at offset 0, line 1; answer \"9\" at offset 0, line 1"},
+        {"an item longer than the held blocks", check::judge, "",
+         "1\n\n" + std::string(140000, '9'), "1 8",
+         "item 2: the integers differ; output ...\"" + std::string(30, '9') +
+             "\" (cut) at offset 3, line 3; answer \"8\" at offset 2, line 1"},
+        {"a difference past the first block", check::judge, "", std::string(70000, ' ') + "\n\n5 6",
+         std::string(70000, '\n') + "5 7",
+         "item 2: the integers differ; output \"6\" at offset 70004, line 3; answer \"7\" at "
+         "offset 70002, line 70001"},
+    };
+    return cases;
+}
+
+TEST(Diagnosis, CheckNamesEachItemAtItsOwnStart) {
+    expectCases(checkCases());
+}
+
+const std::vector<Case>& linematchCases() {
+    static const std::string line(199999, 'a');
+    static const std::vector<Case> cases = {
+        {"a difference at the end of a 200,000-byte line", linematch::judge, "", line + "b\n",
+         line + "c\n",
+         "first difference at character 200000 of the line; output \"b\" at offset 199999, line "
+         "1; answer \"c\" at offset 199999, line 1"},
+        {"one line ends first", linematch::judge, "", "12\r3457\n", "12345\n",
+         "first difference at character 6 of the line; output \"7\" at offset 6, line 1; "
+         "answer: end of the first line at offset 5, line 1"},
+        {"CRs as they stand", linematch::judge, "", "ab\rc\r\n", "abd\n",
+         "first difference at character 3 of the line; output \"c\\r\" at offset 3, line 1; "
+         "answer \"d\" at offset 2, line 1; line ends differ: output CR LF, answer LF"},
+        {"an item that reaches the block's end", linematch::judge, "",
+         std::string(65530, 'a') + std::string(20, 'x') + "\n",
+         std::string(65530, 'a') + std::string(20, 'y') + "\n",
+         "first difference at character 65531 of the line; output \"xxxxxx\" (cut) at offset "
+         "65530, line 1; answer \"yyyyyy\" (cut) at offset 65530, line 1"},
+        {"an end mark ends the line and the file", linematch::judge, "", std::string("12\x1a\0", 4),
+         std::string("\x1a\0", 2),
+         "first difference at character 1 of the line; output \"12\" at offset 0, line 1; "
+         "answer: end of the first line at offset 0, line 1; empty answer"},
+    };
+    return cases;
+}
+
+TEST(Diagnosis, LinematchNamesTheFirstDifferingByte) {
+    expectCases(linematchCases());
+}
+
+const std::vector<Case>& gridflipCases() {
+    static const std::string square2 = "2\n1\n1 1\n1 1\n";  // two squares, the first uniform
+    static const std::vector<Case> cases = {
+        {"an empty move line", gridflip::judge, kSquare, "1\n\n+1\n", "1\n",
+         "square 1, move 1: the line does not start with + or -; output \"\" at offset 2, line "
+         "2"},
+        {"an index out of range", gridflip::judge, kSquare, "2\n+1\n-3\n", "0\n",
+         "square 1, move 2: index 3 is outside 1..2; output \"-3\" at offset 5, line 3"},
+        {"N above 100 in square 2", gridflip::judge, square2 + "101\n", "0\n0\n", "0\n0\n",
+         "square 2: the input's N = 101 is above 100; input \"101\" at offset 12, line 5"},
+        {"an input word that is no number", gridflip::judge, square2 + "1\n1 x\n", "0\n0\n",
+         "0\n0\n",
+         "square 2: the input cannot be read or holds a word that is no number where one is "
+         "due; input \"x\" at offset 16, line 6"},
+        {"a count that is no number in square 2", gridflip::judge, square2 + "1\n1 1\n1 1\n",
+         "0\nzz\n", "0\n0\n",
+         "square 2: the output cannot be read or holds a word that is no number where one is "
+         "due; output \"zz\" at offset 2, line 2"},
+        {"an answer that is no number in square 2", gridflip::judge, square2 + "1\n1 1\n1 1\n",
+         "0\n0\n", "0\n  no\r\n",
+         "square 2: the answer cannot be read or holds a word that is no number where one is "
+         "due; answer \"  no\" at offset 2, line 2"},
+        {"a count below -1", gridflip::judge, kMixed, "-2\n", "0\n",
+         "square 1: the count is -2 and the top-right quarter is not uniform; output \"-2\" at "
+         "offset 0, line 1"},
+        {"claimed impossible", gridflip::judge, kMixed, "\n-1\n", "1 \n",
+         "square 1: the output says -1, the answer says 1; output \"-1\" at offset 1, line 2; "
+         "answer \"1 \" at offset 0, line 1"},
+        {"the output ends early", gridflip::judge, kSquare, "2\n+1\n", "0\n",
+         "square 1, move 2 of 2: the output has ended; output: end of file at offset 5, line 3"},
+        {"trailing data", gridflip::judge, kSquare, "0\n\r\n", "0\n",
+         "the output goes on after the last square; output \"\" at offset 2, line 2; trailing "
+         "data after the last item of the output"},
+        {"a move line longer than the held blocks", gridflip::judge, kSquare,
+         "1\n+" + std::string(140000, '0') + "\n", "0\n",
+         "square 1, move 1: index 0 is outside 1..2; output ...\"" + std::string(30, '0') +
+             "\" (cut) at offset 2, line 2"},
+    };
+    return cases;
+}
+
+TEST(Diagnosis, GridflipNamesTheLineOfTheSquareBeingRead) {
+    expectCases(gridflipCases());
+}
+
 TEST(Diagnosis, LabelsTheClassicCauses) {
-    LabelCase cases[] = {
-        {"CR LF against LF", "1\r\n2\r\n3\r\n", "1\n2\n4\n",
-         "item 3; output \"3\" at offset 6, line 3; answer \"4\" at offset 4, line 3; line ends "
-         "differ: output CR LF, answer LF"},
-        {"NUL byte", std::string("1 2\0 3\n", 7), "1 2 3\n",
-         "item 2; output \"2\\x00\" at offset 2, line 1; answer \"2\" at offset 2, line 1; NUL "
-         "byte at offset 3 of the output"},
-        {"UTF-8 byte-order mark",
+    expectCases({
+        {"CR LF against LF", check::judge, "", "1\r\n2\r\n3\r\n", "1\n2\n4\n",
+         "item 3: the integers differ; output \"3\" at offset 6, line 3; answer \"4\" at offset "
+         "4, line 3; line ends differ: output CR LF, answer LF"},
+        {"NUL byte", check::judge, "", std::string("1 2\0 3\n", 7), "1 2 3\n",
+         "item 3: the output's item is no integer; output \"\\x00\" at offset 3, line 1; answer "
+         "\"3\" at offset 4, line 1; NUL byte at offset 3 of the output"},
+        {"UTF-8 byte-order mark", check::judge, "",
          "\xEF\xBB\xBF"
          "1 2\n",
          "1 2\n",
-         "item 1; output \"\\xEF\\xBB\\xBF1\" at offset 0, line 1; answer \"1\" at offset 0, line "
-         "1; UTF-8 byte-order mark at the start of the output"},
-        {"UTF-16 text", std::string("1\0 \0", 4), "1\n",
-         "item 1; output \"1\\x00\" at offset 0, line 1; answer \"1\" at offset 0, line 1; UTF-16 "
-         "text at the start of the output"},
-        {"empty output", "", "1\n",
-         "item 1; output: end of file at offset 0, line 1; answer \"1\" at offset 0, line 1; "
-         "empty output"},
-        {"trailing data", "1 2 3\n", "1 2\n",
-         "item 3; output \"3\" at offset 4, line 1; answer: end of file at offset 4, line 2; "
-         "trailing data after the last item of the output"},
-        {"long item cut", std::string(31, '9') + "\n", "9\n",
-         "item 1; output \"" + std::string(30, '9') +
-             "\" (cut) at offset 0, line 1; answer \"9\" at offset 0, line 1"},
-        {"item longer than the kept blocks", "1 " + std::string(40, '9') + "\n", "1 9\n",
-         "item 2; output ...\"" + std::string(26, '9') +
-             "\" at offset 16, line 1; answer \"9\" at offset 2, line 1"},
-    };
-    for (const LabelCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(diagnosisOf(c.output, c.answer), c.diagnosis);
-    }
+         "item 1: the output's item is no integer; output \"\\xEF\\xBB\\xBF1\" at offset 0, line "
+         "1; answer \"1\" at offset 0, line 1; UTF-8 byte-order mark at the start of the output"},
+        {"UTF-16 byte-order mark", check::judge, "",
+         std::string("\xFF\xFE"
+                     "1\0",
+                     4),
+         "1\n",
+         "item 1: the output's item is no integer; output \"\\xFF\\xFE1\\x00\" at offset 0, line "
+         "1; answer \"1\" at offset 0, line 1; UTF-16 text at the start of the output"},
+        {"UTF-16 without a mark", check::judge, "", std::string("1\0 \0", 4), "1\n",
+         "item 2: the answer has ended; output \"\\x00\" at offset 1, line 1; answer: end of "
+         "file at offset 2, line 2; UTF-16 text at the start of the output; trailing data after "
+         "the last item of the output"},
+        {"a NUL in two bytes is no UTF-16", check::judge, "", std::string("1\0", 2), "1\n",
+         "item 2: the answer has ended; output \"\\x00\" at offset 1, line 1; answer: end of "
+         "file at offset 2, line 2; NUL byte at offset 1 of the output; trailing data after the "
+         "last item of the output"},
+        {"empty output", check::judge, "", "", "1\n",
+         "item 1: the output has ended; output: end of file at offset 0, line 1; answer \"1\" at "
+         "offset 0, line 1; empty output"},
+        {"trailing data", check::judge, "", "1 2 3\n", "1 2\n",
+         "item 3: the answer has ended; output \"3\" at offset 4, line 1; answer: end of file at "
+         "offset 4, line 2; trailing data after the last item of the output"},
+    });
 }
 
-}  // namespace
-
-namespace {
-
-// Reads both files to their ends, as a first-line comparison may, and leaves
-// the locating to the diagnosis.
-judgement::Result firstLines(const judgement::Test& test, platform::Io& io) {
-    for (const std::string* path : {&test.output, &test.answer}) {
-        auto file = io.openRead(*path);
-        char block[8];
-        while (file && file->read(block, sizeof block) > 0) {
+// The same bytes give the same diagnosis from a file and through a pipe,
+// whatever pieces the writer hands over.
+TEST(Diagnosis, TheSameWhateverPiecesTheReadsReturn) {
+    for (const std::vector<Case>* table : {&checkCases(), &linematchCases(), &gridflipCases()})
+        for (const Case& c : *table) {
+            SCOPED_TRACE(c.name);
+            const std::string whole = diagnosisOf(c);
+            for (std::size_t chunk : {1, 2, 7, 4096, 65537}) {
+                SCOPED_TRACE(chunk);
+                EXPECT_EQ(diagnosisOf(c, chunk), whole);
+                EXPECT_EQ(kattisDiagnosis(c, chunk), whole);
+            }
         }
-    }
-    judgement::Result r;
-    r.kind = judgement::Kind::wrongAnswer;
-    r.locate = judgement::Locate::firstLine;
-    return r;
-}
-
-std::string firstLineDiagnosis(const std::string& output, const std::string& answer) {
-    testio::MemoryIo io;
-    io.files["out"] = output;
-    io.files["ans"] = answer;
-    adapters::WatchedIo watched(io, [] { return std::unique_ptr<platform::InputFile>(); });
-    judgement::Test test{1, "in", "out", "ans"};
-    return adapters::diagnose(firstLines(test, watched), test, watched);
-}
-
-TEST(Diagnosis, FirstLinesDifferAtACharacterWithCarriageReturnsLeftOut) {
-    EXPECT_EQ(firstLineDiagnosis("12\r3457\n", "12345\n"),
-              "first difference at character 6 of the line; output \"7\" at offset 6, line 1; "
-              "answer: end of the first line at offset 5, line 1");
-    EXPECT_EQ(firstLineDiagnosis("abc\r\n", "abd\n"),
-              "first difference at character 3 of the line; output \"c\" at offset 2, line 1; "
-              "answer \"d\" at offset 2, line 1; line ends differ: output CR LF, answer LF");
 }
 
 }  // namespace

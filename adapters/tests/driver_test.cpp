@@ -99,6 +99,98 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
     }
 }
 
+// A result file the judge names may be anything but one of the test's own
+// files: writing the verdict there would destroy the jury's data.
+TEST(Driver, AResultFileThatIsOneOfTheTestsFilesIsRefused) {
+    struct Case {
+        const adapters::Convention* convention;
+        std::vector<std::string> args;
+        const char* target;
+        int status;
+        std::string err;
+    } cases[] = {
+        {&adapters::testlib,
+         {"in", "out", "ans", "in"},
+         "in",
+         3,
+         "FAIL refused to write in: it is one of the test's own files\n"},
+        {&adapters::testlib,
+         {"in", "out", "ans", "out"},
+         "out",
+         3,
+         "FAIL refused to write out: it is one of the test's own files\n"},
+        {&adapters::testlib,
+         {"in", "out", "ans", "ans", "-appes"},
+         "ans",
+         3,
+         "FAIL refused to write ans: it is one of the test's own files\n"},
+        {&adapters::kattis,
+         {"in", "fb/judgemessage.txt", "fb"},
+         "fb/judgemessage.txt",
+         1,
+         "refused to write fb/judgemessage.txt: it is one of the test's own files\n"},
+        {&adapters::kattis,
+         {"fb/judgemessage.txt", "ans", "fb/"},
+         "fb/judgemessage.txt",
+         1,
+         "refused to write fb/judgemessage.txt: it is one of the test's own files\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.convention->name) + " writing " + c.target);
+        testio::MemoryIo io;
+        fake::MemoryStreams streams;
+        for (const std::string& path : c.args) io.files[path] = "1 2\n";
+        streams.in = "1 2\n";
+        EXPECT_EQ(adapters::run(*c.convention, fake::judge, "checker", c.args, io, streams),
+                  c.status);
+        EXPECT_EQ(streams.err, c.err);
+        EXPECT_EQ(io.files[c.target], "1 2\n");
+    }
+}
+
+// Too many open files, no memory, standard input closed by the judge: the
+// machine's or the judge's fault, a judge error in every convention and never
+// the contestant's verdict.
+TEST(Driver, AMachineFaultIsAJudgeError) {
+    static const auto refusingJudge = [](const judgement::Test&,
+                                         platform::Io&) -> judgement::Result {
+        throw platform::MachineFault("cannot open ans: Too many open files");
+    };
+    struct Case {
+        const adapters::Convention* convention;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {&adapters::kattis, {"in", "ans", "fb/"}, 1, "cannot open ans: Too many open files\n"},
+        {&adapters::cms, {"in", "ans", "out"}, 1, "cannot open ans: Too many open files\n"},
+        {&adapters::testlib,
+         {"in", "out", "ans"},
+         3,
+         "FAIL cannot open ans: Too many open files\n"},
+        {&adapters::ejudge, {"in", "out", "ans"}, 6, "cannot open ans: Too many open files\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.convention->name);
+        testio::MemoryIo io;
+        fake::MemoryStreams streams;
+        EXPECT_EQ(adapters::run(*c.convention, refusingJudge, "checker", c.args, io, streams),
+                  c.status);
+        EXPECT_EQ(streams.err, c.err);
+        EXPECT_EQ(io.out, "");
+    }
+
+    testio::MemoryIo io;
+    fake::MemoryStreams streams;
+    io.files["ans"] = "";  // an empty output would be right
+    streams.closedAtStart = true;
+    EXPECT_EQ(
+        adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
+        1);
+    EXPECT_EQ(streams.err, "standard input was closed\n");
+    EXPECT_EQ(io.files["fb/judgemessage.txt"], "standard input was closed\n");
+}
+
 TEST(Driver, EachClassReachesEachConventionsStatus) {
     struct Case {
         const char* out;

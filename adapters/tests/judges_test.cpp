@@ -349,6 +349,28 @@ TEST(Testlib, ArgumentsOutsideTheConventionFail) {
 
 // testlib's checkers strip "--testset NAME" and "--group NAME" wherever they
 // stand; the verdict is the one without them.
+// A result file that cannot be written (here a folder of that name): the
+// message goes to standard error as without one, with FAIL, and nothing
+// points at the file.
+TEST(Testlib, AResultFileThatCannotBeWrittenIsAFailOnStandardError) {
+    for (const Fixture& f : fixtures()) {
+        if (f.program != "check") continue;
+        SCOPED_TRACE(f.name);
+        blackbox::Sandbox scratch;
+        layOut(scratch, f);
+        scratch.mkdir("res.txt");
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "output.txt", "answer.txt", "res.txt"},
+                          {.program = "check-testlib"});
+        EXPECT_EQ(o.status, 3);
+        EXPECT_EQ(o.err.substr(0, 5), "FAIL ") << o.err;
+        EXPECT_NE(o.err.find("res.txt"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("See file"), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+        EXPECT_EQ(o.err.substr(o.err.size() - lineEnd().size()), lineEnd());
+    }
+}
+
 TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
     const std::vector<std::vector<std::string>> calls = {
         {"--testset", "tests", "--group", "1", "input.txt", "output.txt", "answer.txt"},

@@ -26,7 +26,7 @@ struct Case {
     std::vector<std::string> args;
     std::map<std::string, std::string> files;  // a value of "/" makes a directory
     std::string report;                        // kNone: no file "report" afterwards
-    std::string out = "";                      // standard output
+    std::string out{};                         // standard output
     int status = 0;
     bool posixOnly = false;  // [ is no wildcard for the Windows runtime
 };
@@ -71,12 +71,11 @@ const Case kCases[] = {
     {"no answer file", kArgs, {{"out.txt", "1"}}, line(" 0", kAnswerFile)},
     {"output is a directory", kArgs, {{"out.txt", "/"}, {"ans.txt", "1"}}, line(" 0", kOutputFile)},
     {"answer is a directory", kArgs, {{"out.txt", "1"}, {"ans.txt", "/"}}, line(" 0", kAnswerFile)},
-    {"report cannot be created",
-     kArgs,
-     {{"out.txt", "1"}, {"ans.txt", "1"}, {"report", "/"}},
-     "/",
-     "",
-     1},
+    {.name = "report cannot be created",
+     .args = kArgs,
+     .files = {{"out.txt", "1"}, {"ans.txt", "1"}, {"report", "/"}},
+     .report = "/",
+     .status = 1},
     {"values beyond 32 bits",
      kArgs,
      {{"out.txt", "4294967297"}, {"ans.txt", "1"}},
@@ -104,13 +103,11 @@ const Case kCases[] = {
      {"10", "in*", "o?t.txt", "an?.txt"},
      {{"in.txt", ""}, {"out.txt", "4 5"}, {"ans.txt", "4 5"}},
      line("10", kPass)},
-    {"bracket pattern for one file",
-     {"10", "in.txt", "out.txt", "an[s].txt"},
-     {{"out.txt", "4 5"}, {"ans.txt", "4 5"}},
-     line("10", kPass),
-     "",
-     0,
-     true},
+    {.name = "bracket pattern for one file",
+     .args = {"10", "in.txt", "out.txt", "an[s].txt"},
+     .files = {{"out.txt", "4 5"}, {"ans.txt", "4 5"}},
+     .report = line("10", kPass),
+     .posixOnly = true},
     {"pattern matching nothing stays",
      {"10", "nothing*", "out.txt", "ans.txt"},
      kEqual,
@@ -124,13 +121,11 @@ const Case kCases[] = {
      {"10", "in.txt", "?.txt"},
      {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
      line(" 0", kCount)},
-    {"bracket pattern for two files",
-     {"10", "in.txt", "[ab].txt"},
-     {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
-     line(" 0", kCount),
-     "",
-     0,
-     true},
+    {.name = "bracket pattern for two files",
+     .args = {"10", "in.txt", "[ab].txt"},
+     .files = {{"a.txt", "1 2"}, {"b.txt", "1 2 3"}},
+     .report = line(" 0", kCount),
+     .posixOnly = true},
 };
 
 // Failure messages name the case.

@@ -47,28 +47,8 @@ std::string expectedLine(std::int32_t maxScore, const std::vector<std::string>& 
     if (files.size() < 2) return expected::missing;
     const reference::Verdict verdict =
         reference::judge(&files[0], files[1], files.size() > 2 ? &files[2] : nullptr);
-    using Kind = reference::Verdict::Kind;
-    switch (verdict.kind) {
-        case Kind::pass: {
-            std::string field = std::to_string(maxScore);
-            return expected::pass(field.size() < 2 ? " " + field : field);
-        }
-        case Kind::wrongFormat:
-            return expected::format;
-        case Kind::trailingData:
-            return expected::trailing;
-        case Kind::claimedImpossible:
-            return expected::claimed(verdict.k);
-        case Kind::earlyEnd:
-            return expected::earlyEnd(verdict.k);
-        case Kind::indexOutOfRange:
-            return expected::index(verdict.k);
-        case Kind::wrongSign:
-            return expected::sign(verdict.k);
-        case Kind::wrongMoves:
-            return expected::wrongMoves(verdict.k);
-    }
-    std::abort();
+    std::string field = std::to_string(maxScore);
+    return expected::verdictLine(verdict, field.size() < 2 ? " " + field : field);
 }
 
 }  // namespace

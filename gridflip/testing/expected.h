@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gridflip/testing/reference.h"
 #include "platform/cp1251.h"
 
 namespace expected {
@@ -62,6 +63,31 @@ inline std::string conversion(std::string_view module, std::string_view offset,
     return "Exception ConversionError in module " + std::string(module) + " at " +
            std::string(offset) + ".\n'" + std::string(argument) +
            "' is not a valid integer value.\r\n";
+}
+
+// The line for the reference model's verdict; `score` is the pass's score
+// field.
+inline std::string verdictLine(const reference::Verdict& verdict, std::string_view score) {
+    using Kind = reference::Verdict::Kind;
+    switch (verdict.kind) {
+        case Kind::pass:
+            return pass(score);
+        case Kind::wrongFormat:
+            return format;
+        case Kind::trailingData:
+            return trailing;
+        case Kind::claimedImpossible:
+            return claimed(verdict.k);
+        case Kind::earlyEnd:
+            return earlyEnd(verdict.k);
+        case Kind::indexOutOfRange:
+            return index(verdict.k);
+        case Kind::wrongSign:
+            return sign(verdict.k);
+        case Kind::wrongMoves:
+            return wrongMoves(verdict.k);
+    }
+    return {};
 }
 
 // Input squares shared by the in-process and black-box tables: `scrambled` is

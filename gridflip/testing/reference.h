@@ -103,7 +103,37 @@ struct Verdict {
     };
     Kind kind;
     std::int64_t k = 0;
+    bool jury = false;  // the jury's files are at fault: a judge error
 };
+
+using Grid = std::vector<std::vector<std::uint8_t>>;
+
+// Replays the `count` move lines of square k from `reader` on `grid` and
+// tests the quarters; the verdict on a fault, or none.
+inline std::optional<Verdict> replay(Reader& reader, Grid& grid, std::int32_t n, std::int32_t count,
+                                     std::int64_t k) {
+    using Kind = Verdict::Kind;
+    const int side = n > 0 ? 2 * n : 0;
+    for (std::int32_t move = 0; move < count; ++move) {
+        if (reader.atEnd()) return Verdict{Kind::earlyEnd, k};
+        const char sign = reader.readChar();
+        const std::int32_t index = reader.readInteger();
+        reader.skipLine();
+        if (reader.failed) return Verdict{Kind::wrongFormat};
+        if (index < 1 || index > side) return Verdict{Kind::indexOutOfRange, k};
+        if (sign != '+' && sign != '-') return Verdict{Kind::wrongSign, k};
+        for (int i = 0; i < n; ++i) {
+            if (sign == '+')
+                std::swap(grid[index - 1][i], grid[index - 1][side - 1 - i]);
+            else
+                std::swap(grid[i][index - 1], grid[side - 1 - i][index - 1]);
+        }
+    }
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            if (grid[r][c] != grid[r / n * n][c / n * n]) return Verdict{Kind::wrongMoves, k};
+    return std::nullopt;
+}
 
 // The judgement square by square, with the grid as nested vectors. Missing
 // files are null.
@@ -121,7 +151,7 @@ inline Verdict judge(const std::string* input, const std::string& output,
         const std::int32_t n = in.readInteger();
         if (in.failed || n > 100) return format;
         const int side = n > 0 ? 2 * n : 0;
-        std::vector<std::vector<std::uint8_t>> grid(side, std::vector<std::uint8_t>(side));
+        Grid grid(side, Grid::value_type(side));
         for (auto& row : grid)
             for (auto& cell : row) {
                 cell = static_cast<std::uint8_t>(in.readInteger());
@@ -136,25 +166,50 @@ inline Verdict judge(const std::string* input, const std::string& output,
             if (answerValue != -1) return {Kind::claimedImpossible, k};
             continue;
         }
-        for (std::int32_t move = 0; move < count; ++move) {
-            if (out.atEnd()) return {Kind::earlyEnd, k};
-            const char sign = out.readChar();
-            const std::int32_t index = out.readInteger();
-            out.skipLine();
-            if (out.failed) return format;
-            if (index < 1 || index > side) return {Kind::indexOutOfRange, k};
-            if (sign != '+' && sign != '-') return {Kind::wrongSign, k};
-            for (int i = 0; i < n; ++i) {
-                if (sign == '+')
-                    std::swap(grid[index - 1][i], grid[index - 1][side - 1 - i]);
-                else
-                    std::swap(grid[i][index - 1], grid[side - 1 - i][index - 1]);
-            }
-        }
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c)
-                if (grid[r][c] != grid[r / n * n][c / n * n]) return {Kind::wrongMoves, k};
+        if (std::optional<Verdict> fault = replay(out, grid, n, count, k)) return *fault;
     }
+    return {out.atEnd() ? Kind::pass : Kind::trailingData};
+}
+
+// The judgement when the answer is the jury's own output: per square its
+// count and moves, under the contestant's rules, replayed on the square
+// where the count is not -1. Every fault of the jury's files is a judge
+// error with the format verdict.
+inline Verdict judgeWithJuryOutput(const std::string& input, const std::string& output,
+                                   const std::string& answer) {
+    using Kind = Verdict::Kind;
+    const Verdict jury{Kind::wrongFormat, 0, true};
+    Reader in(input), out(output), ans(answer);
+    const std::int32_t squares = in.readInteger();
+    if (in.failed) return jury;
+    for (std::int64_t k = 1; k <= squares; ++k) {
+        if (in.atEnd() && out.atEnd() && ans.atEnd()) break;
+        const std::int32_t n = in.readInteger();
+        if (in.failed || n > 100) return jury;
+        const int side = n > 0 ? 2 * n : 0;
+        Grid grid(side, Grid::value_type(side));
+        for (auto& row : grid)
+            for (auto& cell : row) {
+                cell = static_cast<std::uint8_t>(in.readInteger());
+                if (in.failed) return jury;
+            }
+        const std::int32_t count = out.readInteger();
+        out.skipLine();
+        if (out.failed) return {Kind::wrongFormat};
+        const std::int32_t juryCount = ans.readInteger();
+        ans.skipLine();
+        if (ans.failed) return jury;
+        if (juryCount != -1) {
+            Grid juryGrid = grid;
+            if (replay(ans, juryGrid, n, juryCount, k)) return jury;
+        }
+        if (count == -1) {
+            if (juryCount != -1) return {Kind::claimedImpossible, k};
+            continue;
+        }
+        if (std::optional<Verdict> fault = replay(out, grid, n, count, k)) return *fault;
+    }
+    if (!ans.atEnd()) return jury;
     return {out.atEnd() ? Kind::pass : Kind::trailingData};
 }
 

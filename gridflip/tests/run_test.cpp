@@ -245,6 +245,10 @@ class ThrowingIo final : public platform::Io {
     std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
         return files.create(path);
     }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return files.createTarget(path, namedBy, own);
+    }
     bool writeStdout(std::string_view bytes) override { return files.writeStdout(bytes); }
     std::string programName() override { return files.programName(); }
     std::uint32_t imageOffset(const void* code) override { return files.imageOffset(code); }

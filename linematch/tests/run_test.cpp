@@ -135,6 +135,10 @@ class CloseFailsIo final : public platform::Io {
     std::unique_ptr<platform::OutputFile> create(const std::string&) override {
         return std::make_unique<Output>(*this);
     }
+    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
+                                  const platform::OwnFiles& own) override {
+        return files.createTarget(path, namedBy, own);
+    }
     bool writeStdout(std::string_view) override { return false; }
     std::string programName() override { return "linematch"; }
     std::uint32_t imageOffset(const void*) override { return 0; }

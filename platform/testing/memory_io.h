@@ -42,6 +42,17 @@ class MemoryIo final : public platform::Io {
         files[path].clear();
         return std::make_unique<Output>(files[path], failWrites);
     }
+    // Memory has neither links nor devices: a file is one of the test's own
+    // when its name is.
+    platform::Target createTarget(const std::string& path, platform::NamedBy,
+                                  const platform::OwnFiles& own) override {
+        if (std::find(own.paths.begin(), own.paths.end(), path) != own.paths.end())
+            return {nullptr, platform::Target::Refusal::ownFile};
+        platform::Target target;
+        target.file = create(path);
+        if (!target.file) target.refusal = platform::Target::Refusal::cannotOpen;
+        return target;
+    }
     bool writeStdout(std::string_view bytes) override {
         if (failStdout) return false;
         out.append(bytes);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -278,3 +279,182 @@ TEST(SystemIo, AFifoWithNoWriterReadsAsEmpty) {
 }
 
 }  // namespace
+
+// The machine's refusals are no verdict on a file: the layer says so instead
+// of passing them off as a file that cannot be opened.
+TEST(SystemCalls, OpenRefusedByTheMachineIsAMachineFault) {
+    Sandbox dir;
+    std::string file = dir.write("out", "1\n");
+    static int error;
+    FakeCalls fake;
+    fake->open = [](const char*, int, mode_t) { return errno = error, -1; };
+    auto system = io();
+    for (int e : {EMFILE, ENFILE, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(e));
+        error = e;
+        try {
+            system->openRead(file);
+            ADD_FAILURE() << "no MachineFault";
+        } catch (const platform::MachineFault& fault) {
+            EXPECT_EQ(fault.what(), "cannot open " + file + ": " + std::strerror(e));
+        }
+    }
+    for (int e : {ENOENT, EACCES, ELOOP, ENXIO, EISDIR}) {
+        SCOPED_TRACE(std::strerror(e));
+        error = e;
+        EXPECT_EQ(system->openRead(file), nullptr);
+    }
+}
+
+// A judge's pipe in non-blocking mode: "nothing yet" is waited for with
+// poll(), not taken for a read error.
+TEST(SystemCalls, StandardInputWithNoBytesYetIsWaitedFor) {
+    static int notYet;
+    static int polls;
+    FakeCalls fake;
+    fake->read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+        if (fd != STDIN_FILENO) return FakeCalls::real.read(fd, buffer, size);
+        if (notYet > 0) return --notYet, errno = EAGAIN, -1;
+        std::memcpy(buffer, "42\n", std::min<std::size_t>(size, 3));
+        return 3;
+    };
+    fake->poll = [](struct pollfd* fds, nfds_t count, int timeout) {
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(fds[0].fd, STDIN_FILENO);
+        EXPECT_EQ(fds[0].events, POLLIN);
+        EXPECT_EQ(timeout, -1);
+        ++polls;
+        fds[0].revents = POLLIN;
+        return 1;
+    };
+    io();  // the start-up a program goes through
+    auto in = platform::systemStreams().openStdin();
+    notYet = 2;
+    polls = 0;
+    char buffer[8];
+    EXPECT_EQ(in->read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "42\n");
+    EXPECT_EQ(polls, 2);
+
+    // A real read error stays one.
+    fake->read = [](int, void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
+    EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+}
+
+// A path the judge named for a result is followed wherever it points, but
+// never onto one of the test's own files, by any of its names.
+TEST(SystemIo, TargetsTheJudgeNamesGoAnywhereButTheTestsOwnFiles) {
+    using Refusal = platform::Target::Refusal;
+    struct Case {
+        const char* what;
+        std::string (*target)(const Sandbox&);  // the path, planted as needed
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"a new file", [](const Sandbox& d) { return d.path("result"); }, Refusal::none},
+        {"an old file, emptied",
+         [](const Sandbox& d) { return d.write("result", "an older and longer verdict"); },
+         Refusal::none},
+        {"a symbolic link to a new file",
+         [](const Sandbox& d) {
+             std::filesystem::create_symlink(d.path("elsewhere"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::none},
+        {"/dev/null", [](const Sandbox&) { return std::string("/dev/null"); }, Refusal::none},
+        {"a folder", [](const Sandbox& d) { return d.path(""); }, Refusal::cannotOpen},
+        {"a FIFO nobody reads",
+         [](const Sandbox& d) {
+             EXPECT_EQ(::mkfifo(d.path("result").c_str(), 0666), 0);
+             return d.path("result");
+         },
+         Refusal::cannotOpen},
+        {"the answer", [](const Sandbox& d) { return d.path("ans"); }, Refusal::ownFile},
+        {"the input", [](const Sandbox& d) { return d.path("in"); }, Refusal::ownFile},
+        {"the output by another spelling", [](const Sandbox& d) { return d.path("sub/../out"); },
+         Refusal::ownFile},
+        {"a hard link of the answer",
+         [](const Sandbox& d) {
+             std::filesystem::create_hard_link(d.path("ans"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::ownFile},
+        {"a symbolic link to the answer",
+         [](const Sandbox& d) {
+             std::filesystem::create_symlink(d.path("ans"), d.path("result"));
+             return d.path("result");
+         },
+         Refusal::ownFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox dir;
+        std::filesystem::create_directory(dir.path("sub"));
+        platform::OwnFiles own{
+            {dir.write("in", "in"), dir.write("out", "out"), dir.write("ans", "ans")}};
+        std::string path = c.target(dir);
+        platform::Target target = io()->createTarget(path, platform::NamedBy::judge, own);
+        EXPECT_EQ(target.refusal, c.refusal);
+        EXPECT_EQ(target.file != nullptr, c.refusal == Refusal::none);
+        if (target.file) {
+            EXPECT_TRUE(target.file->write("verdict") && target.file->close());
+        }
+        EXPECT_EQ(dir.read("in") + dir.read("out") + dir.read("ans"), "inoutans");
+        if (c.refusal == Refusal::none && path != "/dev/null") {
+            bool linked = std::filesystem::is_symlink(dir.path("result"));
+            EXPECT_EQ(dir.read(linked ? "elsewhere" : "result"), "verdict");
+        }
+    }
+}
+
+// A FIFO the judge reads gets the bytes; standard input counts as one of the
+// test's files when the output is read from it.
+TEST(SystemIo, TargetsReachAReaderAndSpareStandardInput) {
+    Sandbox dir;
+    ASSERT_EQ(::mkfifo(dir.path("result").c_str(), 0666), 0);
+    int reader = ::open(dir.path("result").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    platform::Target target = io()->createTarget(dir.path("result"), platform::NamedBy::judge, {});
+    ASSERT_NE(target.file, nullptr);
+    EXPECT_TRUE(target.file->write("ok") && target.file->close());
+    char bytes[4];
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 2);
+    ::close(reader);
+
+    std::string out = dir.write("out", "1 2\n");
+    int saved = ::dup(STDIN_FILENO);
+    int fd = ::open(out.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDIN_FILENO);
+    platform::Target refused = io()->createTarget(out, platform::NamedBy::judge, {{}, true});
+    platform::Target other =
+        io()->createTarget(dir.path("other"), platform::NamedBy::judge, {{}, true});
+    ::dup2(saved, STDIN_FILENO);
+    ::close(fd);
+    ::close(saved);
+    EXPECT_EQ(refused.refusal, platform::Target::Refusal::ownFile);
+    EXPECT_EQ(other.refusal, platform::Target::Refusal::none);
+    EXPECT_EQ(dir.read("out"), "1 2\n");
+}
+
+// A name the program chose in the judge's folder keeps create()'s refusal of
+// links and special files, and the same refusal of the test's own files.
+TEST(SystemIo, TargetsTheProgramNamesRefuseLinksAndTheTestsOwnFiles) {
+    Sandbox dir;
+    std::string ans = dir.write("ans", "42 17");
+    std::filesystem::create_symlink(dir.path("elsewhere"), dir.path("judgemessage.txt"));
+    platform::OwnFiles own{{ans}};
+    auto system = io();
+    EXPECT_EQ(
+        system->createTarget(dir.path("judgemessage.txt"), platform::NamedBy::program, own).refusal,
+        platform::Target::Refusal::cannotOpen);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("elsewhere")));
+    EXPECT_EQ(system->createTarget(ans, platform::NamedBy::program, own).refusal,
+              platform::Target::Refusal::ownFile);
+    EXPECT_EQ(dir.read("ans"), "42 17");
+    platform::Target fresh =
+        system->createTarget(dir.path("new.txt"), platform::NamedBy::program, own);
+    ASSERT_NE(fresh.file, nullptr);
+    EXPECT_TRUE(fresh.file->write("OK\n") && fresh.file->close());
+    EXPECT_EQ(dir.read("new.txt"), "OK\n");
+}

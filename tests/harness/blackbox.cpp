@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace blackbox {
 namespace {
@@ -80,6 +82,11 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
         if (::pipe(gone) != 0) throw std::runtime_error("pipe failed");
         ::close(gone[0]);
     }
+    int late[2] = {-1, -1};
+    if (options.lateStdin) {
+        if (::pipe(late) != 0) throw std::runtime_error("pipe failed");
+        ::fcntl(late[0], F_SETFL, O_NONBLOCK);  // on the open file, which the child shares
+    }
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -89,9 +96,10 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::chdir(box.dir().c_str()) != 0) _exit(127);
-        int in = ::open(inPath.c_str(), O_RDONLY);
+        int in = options.lateStdin ? late[0] : ::open(inPath.c_str(), O_RDONLY);
         if (in < 0) _exit(127);
         ::dup2(in, 0);
+        if (late[1] >= 0) ::close(late[1]);
         if (options.stdoutReaderGone) {
             ::dup2(gone[1], 1);
         } else if (options.stdoutPath.empty()) {
@@ -108,8 +116,12 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
             struct rlimit r = {*value, *value};
             if (::setrlimit(resource, &r) != 0) _exit(127);
         };
+        if (options.openFiles)  // what the test process holds open would count against it
+            for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        for (int fd : options.closed) ::close(fd);
         limit(RLIMIT_FSIZE, options.fileSize);
         limit(RLIMIT_AS, options.addressSpace);
+        limit(RLIMIT_NOFILE, options.openFiles);
         // Standard error is compared byte for byte: the launcher's own notes
         // (Wine's) must stay out of it.
         if (!launcherWords.empty()) ::setenv("WINEDEBUG", "-all", 1);
@@ -119,6 +131,18 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     if (gone[1] >= 0) ::close(gone[1]);
+    if (options.lateStdin) {
+        ::close(late[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A program that gave up early has closed the pipe: EPIPE, not a
+        // signal, since the test process ignores SIGPIPE meanwhile.
+        auto previous = ::signal(SIGPIPE, SIG_IGN);
+        const std::string& bytes = *options.lateStdin;
+        ssize_t n = ::write(late[1], bytes.data(), bytes.size());
+        ::signal(SIGPIPE, previous);
+        ::close(late[1]);
+        if (n != static_cast<ssize_t>(bytes.size())) ADD_FAILURE() << "the late input was refused";
+    }
 
     // Both streams read as they come, with a deadline: a program that hangs
     // must fail the case, not the run, and one that fills one pipe while the

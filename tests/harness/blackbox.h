@@ -37,7 +37,12 @@ struct Options {
     bool stdoutReaderGone = false;         // standard output a pipe whose reading end is closed
     std::optional<rlim_t> fileSize{};      // RLIMIT_FSIZE, in bytes
     std::optional<rlim_t> addressSpace{};  // RLIMIT_AS, in bytes
-    int timeoutSeconds = 120;              // then the run throws: a hang fails the case
+    std::optional<rlim_t> openFiles{};     // RLIMIT_NOFILE; the run inherits no other descriptor
+    std::vector<int> closed{};             // standard descriptors the judge closed before the start
+    // Standard input a pipe in non-blocking mode that these bytes reach
+    // 0.3 s after the start, as a judge's pipe may be handed over.
+    std::optional<std::string> lateStdin{};
+    int timeoutSeconds = 120;  // then the run throws: a hang fails the case
 };
 
 // Runs the program with `args` in `box`'s directory.

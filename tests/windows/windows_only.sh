@@ -91,5 +91,34 @@ if [ -e "$bindir/check.exe" ]; then
     expect "check: report as the output" 0 "$work/want-check-count" report -- "$exe 10 in.txt report ans42.txt"
 fi
 
+# A "report" planted as a second name of the answer (a hard link) is
+# refused: exit 1, and the answer keeps its bytes. Wine 8 opens a Unix
+# symbolic link as the file it points to, with no reparse point and one link
+# to show for it, so that case is reported, not judged.
+for program in check linematch; do
+    [ -e "$bindir/$program.exe" ] || continue
+    exe="\"$(winpath "$bindir/$program.exe")\""
+    printf '%s' "$exe 10 in.txt \"o u t.txt\" ans42.txt" >"$work/cmdline"
+    for kind in hard symbolic; do
+        rm -f "$work/report"
+        if [ $kind = hard ]; then ln "$work/ans42.txt" "$work/report"; else ln -s ans42.txt "$work/report"; fi
+        (cd "$work" && wine "$tooldir/winrun.exe" cmdline >stdout)
+        rc=$?
+        kept=no
+        [ "$(cat "$work/ans42.txt")" = 42 ] && kept=yes
+        rm -f "$work/report"
+        printf '42\n' >"$work/ans42.txt"
+        if [ $kind = symbolic ]; then
+            echo "note  $program: report a symbolic link to the answer: status $rc, answer kept: $kept"
+        elif [ "$rc" = 1 ] && [ $kept = yes ]; then
+            passed=$((passed + 1))
+            echo "ok    $program: report a hard link to the answer"
+        else
+            failed=$((failed + 1))
+            echo "FAIL  $program: report a hard link to the answer: status $rc (want 1), answer kept: $kept"
+        fi
+    done
+done
+
 echo "windows-only: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

@@ -1,0 +1,276 @@
+#include "judgement/file_trail.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace judgement {
+
+BlockCount countBlockScalar(const char* bytes, std::size_t size) {
+    BlockCount count{0, false};
+    for (std::size_t i = 0; i < size; ++i) {
+        count.lfs += bytes[i] == '\n';
+        count.nul |= bytes[i] == '\0';
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+// SSE2 is every x86-64's baseline, so no CPU probe is needed: per 16 bytes
+// one compare and subtract for the LFs, one minimum for the NULs. The byte
+// counters are summed before any can wrap.
+BlockCount countBlock(const char* bytes, std::size_t size) {
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i least = _mm_set1_epi8(1), total = zero;
+    std::size_t i = 0;
+    while (i + 64 <= size) {
+        __m128i counts = zero;
+        for (int round = 0; round < 63 && i + 64 <= size; ++round, i += 64) {
+            for (std::size_t part = 0; part < 64; part += 16) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + part));
+                counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+                least = _mm_min_epu8(least, v);
+            }
+        }
+        total = _mm_add_epi64(total, _mm_sad_epu8(counts, zero));
+    }
+    BlockCount rest = countBlockScalar(bytes + i, size - i);
+    const bool nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total))) +
+                rest.lfs,
+            nul || rest.nul};
+}
+#else
+BlockCount countBlock(const char* bytes, std::size_t size) {
+    return countBlockScalar(bytes, size);
+}
+#endif
+
+FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
+
+void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
+    if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
+    const BlockCount count = countBlock(bytes, size);
+    if (count.nul && !firstNul_)
+        firstNul_ = start + static_cast<std::uint64_t>(
+                                static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
+    if (count.lfs > 0) {
+        if (!firstLf_) {
+            auto i = static_cast<std::size_t>(
+                static_cast<const char*>(std::memchr(bytes, '\n', size)) - bytes);
+            firstLf_ = start + i;
+            crBeforeFirstLf_ = (i > 0 ? bytes[i - 1] : lastByte_) == '\r';
+        }
+        std::size_t last = size;
+        while (bytes[last - 1] != '\n') --last;
+        lineStart_ = start + last;
+    }
+    lines_ += count.lfs;
+    if (size > 0) lastByte_ = bytes[size - 1];
+}
+
+std::span<char> FileTrail::fill() {
+    if (done_) return {};
+    if (pending_) {  // the failure after the bytes handed out last time
+        pending_ = false;
+        done_ = true;
+        return {};
+    }
+    const int slot = started_ ? 1 - current_ : current_;
+    Block& block = blocks_[slot];
+    if (!block.data)
+        block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
+    char* data = block.data.get();
+    std::size_t got = 0, scope = options_.blockSize;
+    if (after_) {
+        data[got++] = *after_;
+        after_.reset();
+    }
+    // Gathers the whole block: a pipe hands it over in pieces.
+    while (got < options_.blockSize) {
+        const std::ptrdiff_t n = read_(data + got, options_.blockSize - got);
+        if (n <= 0) {
+            failed_ = n < 0;
+            done_ = true;
+            break;
+        }
+        if (options_.ctrlZEnds)
+            if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
+                scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+                got += static_cast<std::size_t>(n);
+                done_ = true;
+                break;
+            }
+        got += static_cast<std::size_t>(n);
+    }
+    const std::size_t size = std::min(got, scope);
+    if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
+        done_ = false;
+        pending_ = true;
+    }
+    if (size == 0) {  // the blocks held stay as they are
+        done_ = true;
+        pending_ = false;
+        return {};
+    }
+    if (options_.positions) {
+        block.linesBefore = lines_;
+        block.lineStartBefore = lineStart_;
+        note(data, size, next_);
+    }
+    block.start = next_;
+    block.size = size;
+    next_ += got;
+    size_ += size;
+    current_ = slot;
+    started_ = true;
+    return {data, size};
+}
+
+void FileTrail::endAt(std::uint64_t offset) {
+    scopeEnd_ = std::min(scopeEnd_, offset);
+}
+
+std::uint64_t FileTrail::heldStart() const {
+    const Block& now = blocks_[current_];
+    const Block& before = blocks_[1 - current_];
+    if (before.data && before.size > 0 && before.start + before.size == now.start)
+        return before.start;
+    return now.start;
+}
+
+int FileTrail::byteAt(std::uint64_t offset) {
+    if (!started_ || offset >= scopeEnd_) return kNone;
+    for (const Block& block : blocks_)
+        if (block.data && offset >= block.start && offset < block.start + block.size)
+            return static_cast<unsigned char>(block.data[offset - block.start]);
+    const Block& now = blocks_[current_];
+    // Only the byte just after the held ones is ever read for the diagnosis:
+    // it tells whether an item that reaches their end goes on.
+    if (offset != now.start + now.size) return kUnknown;
+    if (now.size < options_.blockSize || done_ || pending_) return kNone;
+    if (!after_) {
+        char c;
+        const std::ptrdiff_t got = read_(&c, 1);
+        if (got < 0) return kUnknown;
+        if (got == 0 || (options_.ctrlZEnds && c == 0x1A)) {
+            done_ = true;
+            return kNone;
+        }
+        after_ = c;
+    }
+    return static_cast<unsigned char>(*after_);
+}
+
+std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
+    const Block& now = blocks_[current_];
+    const Block& before = blocks_[1 - current_];
+    const std::uint64_t held = heldStart();
+    const Block& first = held == now.start ? now : before;
+    std::uint64_t lines = first.linesBefore;
+    if (offset <= held) return lines + 1;
+    for (const Block* block : {&before, &now}) {
+        if (block->start < held || !block->data) continue;
+        if (offset <= block->start) break;
+        const std::size_t upTo =
+            static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
+        lines = block->linesBefore + countBlock(block->data.get(), upTo).lfs;
+    }
+    return lines + 1;
+}
+
+std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
+    const std::uint64_t held = heldStart();
+    for (std::uint64_t at = offset; at > held;)
+        if (byteAt(--at) == '\n') return at + 1;
+    const Block& now = blocks_[current_];
+    return offset < held ? offset
+                         : (held == now.start ? now : blocks_[1 - current_]).lineStartBefore;
+}
+
+Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
+    Spot spot;
+    spot.known = true;
+    spot.offset = offset;
+    spot.line = lineOf(offset);
+    if (!started_) return endSpot();
+    const std::uint64_t held = heldStart();
+    std::uint64_t at = offset;
+    if (at < held) {
+        spot.startLost = true;
+        at = held;
+    }
+    std::string bytes;
+    bool ended = false;
+    int previous = -1;
+    const Block& now = blocks_[current_];
+    while (bytes.size() <= kShownBytes) {
+        const int c = byteAt(at);
+        if (c < 0) {
+            ended = c == kNone;
+            break;
+        }
+        // The byte after the held ones only tells whether the item goes on.
+        const bool beyond = at == now.start + now.size;
+        const bool isDigit = previous >= '0' && previous <= '9';
+        bool stops = false;
+        switch (item) {
+            case Item::integer:
+                stops = c == ' ' || (c >= '\t' && c <= '\r') ||
+                        (!bytes.empty() && isDigit && (c == '+' || c == '-'));
+                break;
+            case Item::word:
+                stops = c <= 32;
+                break;
+            case Item::line:
+                stops = c == '\n';
+                break;
+            case Item::firstLine:
+                stops = c == '\n' || c == 0x1A;
+                break;
+        }
+        if (stops) {
+            ended = true;
+            if (item == Item::line && c == '\n' && !bytes.empty() && bytes.back() == '\r')
+                bytes.pop_back();
+            break;
+        }
+        if (beyond) break;
+        bytes += static_cast<char>(c);
+        previous = c;
+        ++at;
+    }
+    spot.cut = bytes.size() > kShownBytes || !ended;
+    bytes.resize(std::min(bytes.size(), kShownBytes));
+    spot.text = std::move(bytes);
+    return spot;
+}
+
+Spot FileTrail::endSpot() {
+    Spot spot;
+    spot.known = true;
+    spot.atEnd = true;
+    spot.offset = std::min<std::uint64_t>(size_, scopeEnd_);
+    spot.line = lineOf(spot.offset);
+    return spot;
+}
+
+FileFacts FileTrail::facts() const {
+    FileFacts facts;
+    facts.opened = true;
+    facts.size = std::min(size_, scopeEnd_);
+    facts.ended = done_ || scopeEnd_ <= size_;
+    facts.failed = failed();
+    facts.head = head_.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(4, facts.size)));
+    if (firstNul_ && *firstNul_ < facts.size) facts.firstNul = firstNul_;
+    if (firstLf_ && *firstLf_ < facts.size)
+        facts.lineEnd = crBeforeFirstLf_ ? FileFacts::LineEnd::crlf : FileFacts::LineEnd::lf;
+    return facts;
+}
+
+}  // namespace judgement

@@ -1,0 +1,147 @@
+// Where a reader has been in one file, for the jury's diagnosis. A reader
+// takes its blocks from a FileTrail, which reads them at fixed offsets
+// (block k is the bytes k*size .. (k+1)*size-1, gathered from as many reads
+// as the file or pipe needs), so what is held when a verdict falls depends
+// on the bytes alone, never on how the reads arrived. It holds the block
+// being read and the one before, counts the LF bytes of each block once as
+// it comes in, and notes the facts the labels need: memory stays constant
+// and nothing is read twice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace judgement {
+
+// One file's side of a decision: the item that decided, or the end.
+struct Spot {
+    bool known = false;               // the file took part in the decision
+    bool atEnd = false;               // no item: the file ended at `offset`
+    const char* end = "end of file";  // what that end is called
+    bool startLost = false;    // the item began before the held bytes: `text` starts at the first
+    bool cut = false;          // the item goes on after `text`
+    std::uint64_t offset = 0;  // the item's first byte, or the end
+    std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
+    std::string text;          // at most kShownBytes of the item, as they stand
+};
+
+inline constexpr std::size_t kShownBytes = 30;
+
+// What the labels of the classic causes are decided from: the bytes of one
+// file that its judgement read, up to where its reader stops (a 0x1A mark).
+struct FileFacts {
+    bool opened = false;
+    bool ended = false;      // the reader met the end of what it reads
+    bool failed = false;     // a read failed
+    std::uint64_t size = 0;  // bytes read, up to the end mark
+    std::string head;        // the first four of them, or fewer
+    std::optional<std::uint64_t> firstNul;
+    enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
+};
+
+// Where an item ends, after its first byte.
+enum class Item {
+    integer,    // check: at white space, or at a + or - straight after a digit
+    word,       // gridflip's input: at a byte 0..32
+    line,       // gridflip: at the LF, a CR before it left out
+    firstLine,  // linematch: at the LF or 0x1A
+};
+
+// The LF bytes of [bytes, bytes + size), and whether a NUL is among them.
+struct BlockCount {
+    std::uint64_t lfs;
+    bool nul;
+};
+// What every path of countBlock computes.
+BlockCount countBlockScalar(const char* bytes, std::size_t size);
+BlockCount countBlock(const char* bytes, std::size_t size);
+
+class FileTrail {
+  public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+    struct Options {
+        bool ctrlZEnds = true;   // the file ends at its first 0x1A
+        bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
+        std::size_t blockSize = kBlockSize;
+        std::size_t padding = 0;  // writable bytes after each block's data
+    };
+
+    // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
+    // the file, -1 on a read error (the shape of platform::InputFile::read).
+    using Read = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+    FileTrail(Read read, Options options);
+
+    // Reads the next block whole (or as far as the file goes) and returns
+    // its bytes before any end mark, with `padding` writable bytes after
+    // them; empty once nothing is left. The bytes of the block before stay
+    // where they were.
+    std::span<char> fill();
+    // A read failed; the bytes before the failure were all handed out first.
+    bool failed() const { return failed_ && !pending_; }
+    // No fill will return bytes again.
+    bool done() const { return done_; }
+    // The offset of the first byte of the block fill() last returned.
+    std::uint64_t blockStart() const { return blocks_[current_].start; }
+    // The offset of a byte of the block fill() last returned.
+    std::uint64_t offsetOf(const char* p) const {
+        return blocks_[current_].start +
+               static_cast<std::uint64_t>(p - blocks_[current_].data.get());
+    }
+    // Bytes handed out, up to the end mark.
+    std::uint64_t size() const { return size_; }
+
+    // Takes the bytes from `offset` on as the end of what the reader reads
+    // (linematch: the end of the first line). Only an earlier end counts.
+    void endAt(std::uint64_t offset);
+
+    // For the diagnosis (with `positions`): the item of kind `item` whose
+    // first byte is at `offset`, or the end of the file.
+    Spot itemAt(std::uint64_t offset, Item item);
+    Spot endSpot();
+    // The offset of the first byte of the line that holds `offset`.
+    std::uint64_t lineStartOf(std::uint64_t offset);
+    FileFacts facts() const;
+
+  private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::uint64_t start = 0;
+        std::size_t size = 0;               // bytes held, before any end mark
+        std::uint64_t linesBefore = 0;      // LF bytes before `start`
+        std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
+    };
+    void note(const char* bytes, std::size_t size, std::uint64_t start);
+    // The held bytes: the block before (when it joins on) and the current.
+    std::uint64_t heldStart() const;
+    // A held byte, or the one just after them; kNone where the bytes end,
+    // kUnknown where what lies there was not read.
+    static constexpr int kNone = -1, kUnknown = -2;
+    int byteAt(std::uint64_t offset);
+    std::uint64_t lineOf(std::uint64_t offset) const;
+
+    Read read_;
+    Options options_;
+    Block blocks_[2];
+    int current_ = 0;
+    bool started_ = false;    // a block was returned
+    std::uint64_t next_ = 0;  // offset of the next byte to read
+    std::uint64_t size_ = 0;
+    std::uint64_t scopeEnd_ = ~std::uint64_t{0};
+    std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
+    bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
+    std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    // The facts, over every byte handed out.
+    std::string head_;
+    std::optional<std::uint64_t> firstNul_, firstLf_;
+    bool crBeforeFirstLf_ = false;
+    char lastByte_ = 0;
+};
+
+}  // namespace judgement
