@@ -136,6 +136,20 @@ TEST(FourArguments, StandardStreamsClosedAtTheStart) {
     }
 }
 
+// The usage text goes to standard output too (linematch's goes to "report").
+TEST(FourArguments, UsageTextOnAClosedStandardOutput) {
+    for (const char* program : {"gridflip", "check"}) {
+        SCOPED_TRACE(program);
+        blackbox::Sandbox box;
+        Seen open = start(box, program, {{"10", "in"}});
+        EXPECT_EQ(open.status, 0);
+        EXPECT_NE(open.out, "");
+        Seen closed = start(box, program, {{"10", "in"}, {1}});
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_FALSE(box.exists("report"));
+    }
+}
+
 // With the standard input closed, the first file a core opened used to take
 // its place and be read as the contestant's output: against an answer of two
 // equal halves, that passed.
