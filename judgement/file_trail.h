@@ -59,7 +59,13 @@ struct BlockCount {
 };
 // What every path of countBlock computes.
 BlockCount countBlockScalar(const char* bytes, std::size_t size);
+// The widest path this CPU runs.
 BlockCount countBlock(const char* bytes, std::size_t size);
+#if defined(__x86_64__)
+BlockCount countBlockSse2(const char* bytes, std::size_t size);
+BlockCount countBlockAvx2(const char* bytes, std::size_t size);  // only where avx2Supported()
+bool avx2Supported();
+#endif
 
 class FileTrail {
   public:
