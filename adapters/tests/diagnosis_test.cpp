@@ -63,7 +63,7 @@ const std::string kMixed = "1\n2\n1 1 2 2\n1 1 2 3\n4 4 5 5\n4 4 5 5\n";
 // Every path of the block count against its plain twin: LFs and NULs at
 // every place of the vectors, every length up to past the counters' rounds.
 TEST(Diagnosis, BlockCountOnEveryPath) {
-    std::string bytes(3 * 64 * 255 + 200, 'a');
+    std::string bytes(70000, 'a');
     for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 13) bytes[i] = '\n';
     using Count = judgement::BlockCount (*)(const char*, std::size_t);
     std::vector<Count> paths = {judgement::countBlock};
@@ -74,9 +74,9 @@ TEST(Diagnosis, BlockCountOnEveryPath) {
     for (std::size_t size : {0, 1, 15, 16, 63, 64, 127, 129, 4096, 16320, 16321, 65536}) {
         for (std::size_t nul : {std::string::npos, std::size_t{0}, size / 2, size - 1}) {
             if (nul != std::string::npos && nul >= size) continue;
-            std::string block = bytes.substr(0, size);
+            // 65536 LFs: every byte counter at its limit.
+            std::string block = size == 65536 ? std::string(size, '\n') : bytes.substr(0, size);
             if (nul != std::string::npos) block[nul] = '\0';
-            if (size == 65536) block = std::string(size, '\n');  // every counter's limit
             const judgement::BlockCount want = judgement::countBlockScalar(block.data(), size);
             for (Count count : paths) {
                 SCOPED_TRACE(size);
@@ -215,8 +215,22 @@ const std::vector<Case>& gridflipCases() {
     return cases;
 }
 
+// The answer as the jury's own count and moves, as most forms read it.
+judgement::Result gridflipJury(const judgement::Test& test, platform::Io& io) {
+    judgement::Test jury = test;
+    jury.answerForm = judgement::AnswerForm::juryOutput;
+    return gridflip::judge(jury, io);
+}
+
 TEST(Diagnosis, GridflipNamesTheLineOfTheSquareBeingRead) {
     expectCases(gridflipCases());
+    expectCases({
+        {"the jury's move out of range", gridflipJury, kSquare, "0\n", "1\n+5\n",
+         "the jury's output: square 1, move 1: index 5 is outside 1..2; answer \"+5\" at offset "
+         "2, line 2"},
+        {"the jury's output goes on", gridflipJury, kSquare, "0\n", "0\nx\n",
+         "the jury's output: it goes on after the last square; answer \"x\" at offset 2, line 2"},
+    });
 }
 
 TEST(Diagnosis, LabelsTheClassicCauses) {
