@@ -19,6 +19,10 @@ BlockCount countBlockScalar(const char* bytes, std::size_t size) {
     return count;
 }
 
+bool hasNulScalar(const char* bytes, std::size_t size) {
+    return std::memchr(bytes, '\0', size) != nullptr;
+}
+
 #if defined(__x86_64__)
 // Per vector one compare and subtract for the LFs, one minimum for the NULs;
 // four byte counters, summed before any can wrap (255 rounds).
@@ -85,6 +89,22 @@ __attribute__((target("avx2"))) BlockCount countBlockAvx2(const char* bytes, std
             nul || rest.nul};
 }
 
+// The least byte of four vectors at a time: zero where a NUL is.
+__attribute__((target("avx2"))) bool hasNulAvx2(const char* bytes, std::size_t size) {
+    __m256i l0 = _mm256_set1_epi8(-1), l1 = l0, l2 = l0, l3 = l0;
+    std::size_t i = 0;
+    for (; i + 128 <= size; i += 128) {
+        const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
+        l0 = _mm256_min_epu8(l0, _mm256_loadu_si256(p));
+        l1 = _mm256_min_epu8(l1, _mm256_loadu_si256(p + 1));
+        l2 = _mm256_min_epu8(l2, _mm256_loadu_si256(p + 2));
+        l3 = _mm256_min_epu8(l3, _mm256_loadu_si256(p + 3));
+    }
+    const __m256i least = _mm256_min_epu8(_mm256_min_epu8(l0, l1), _mm256_min_epu8(l2, l3));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0 ||
+           hasNulScalar(bytes + i, size - i);
+}
+
 // AVX2 in the CPU (CPUID leaf 7) and its registers saved by the system
 // (XCR0 bits 1 and 2), asked once: the header's CPUID needs no start-up code.
 bool avx2Supported() {
@@ -102,6 +122,9 @@ bool avx2Supported() {
 BlockCount countBlockAvx2(const char* bytes, std::size_t size) {
     return countBlockSse2(bytes, size);
 }
+bool hasNulAvx2(const char* bytes, std::size_t size) {
+    return hasNulScalar(bytes, size);
+}
 bool avx2Supported() {
     return false;
 }
@@ -110,9 +133,15 @@ bool avx2Supported() {
 BlockCount countBlock(const char* bytes, std::size_t size) {
     return avx2Supported() ? countBlockAvx2(bytes, size) : countBlockSse2(bytes, size);
 }
+bool hasNul(const char* bytes, std::size_t size) {
+    return avx2Supported() ? hasNulAvx2(bytes, size) : hasNulScalar(bytes, size);
+}
 #else
 BlockCount countBlock(const char* bytes, std::size_t size) {
     return countBlockScalar(bytes, size);
+}
+bool hasNul(const char* bytes, std::size_t size) {
+    return hasNulScalar(bytes, size);
 }
 #endif
 
@@ -120,7 +149,8 @@ FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), optio
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
-    const BlockCount count = countBlock(bytes, size);
+    const BlockCount count =
+        options_.lines ? countBlock(bytes, size) : BlockCount{0, hasNul(bytes, size)};
     if (count.nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
@@ -199,6 +229,12 @@ std::span<char> FileTrail::fill() {
 
 void FileTrail::endAt(std::uint64_t offset) {
     scopeEnd_ = std::min(scopeEnd_, offset);
+}
+
+void FileTrail::firstLfAt(std::uint64_t offset) {
+    if (firstLf_ || !options_.positions) return;
+    firstLf_ = offset;
+    crBeforeFirstLf_ = offset > 0 && byteAt(offset - 1) == '\r';
 }
 
 std::uint64_t FileTrail::heldStart() const {

@@ -84,6 +84,12 @@ TEST(Diagnosis, BlockCountOnEveryPath) {
                 EXPECT_EQ(got.lfs, want.lfs);
                 EXPECT_EQ(got.nul, want.nul);
             }
+            EXPECT_EQ(judgement::hasNul(block.data(), size), want.nul);
+#if defined(__x86_64__)
+            if (judgement::avx2Supported()) {
+                EXPECT_EQ(judgement::hasNulAvx2(block.data(), size), want.nul);
+            }
+#endif
         }
     }
 }
