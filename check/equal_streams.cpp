@@ -18,8 +18,8 @@ constexpr std::size_t kLargestPiece = 4096;
 }  // namespace
 
 EqualStreams::Side::Side(char m)
-    : stream(std::make_unique<char[]>(kStreamRoom)),
-      keep(std::make_unique<std::uint64_t[]>(kKeepWords)),
+    : stream(std::make_unique_for_overwrite<char[]>(kStreamRoom)),
+      keep(std::make_unique_for_overwrite<std::uint64_t[]>(kKeepWords)),
       marker(m) {
     static_assert(kMostInput / kLargestPiece + 7 <= kMostPieces, "room for the pieces of a block");
 }
@@ -37,14 +37,14 @@ void EqualStreams::Side::start(std::string_view window) {
     length = opened;
 }
 
-bool EqualStreams::Side::extend(simd::Path path) {
+bool EqualStreams::Side::extend(const Kernels& kernels) {
     if (done == size) return false;
     // Each piece twice the one before, from 64 bytes.
     std::size_t piece = std::min(std::size_t{64} << pieceCount, kLargestPiece);
     std::size_t n = std::min(piece, size - done);
     pieces[pieceCount++] = {done, length};
-    length += simd::canonicalize(path, in + done, n, marker, state, stream.get() + length,
-                                 keep.get() + done / 64);
+    length += kernels.canonicalize(in + done, n, marker, state, stream.get() + length,
+                                   keep.get() + done / 64);
     done += n;
     return true;
 }
@@ -65,9 +65,9 @@ std::size_t EqualStreams::Side::source(std::size_t at) const {
     }
 }
 
-EqualStreams::EqualStreams(simd::Path path) : path_(path), output_('<'), answer_('>') {}
+EqualStreams::EqualStreams() : output_('<'), answer_('>') {}
 
-std::uint64_t EqualStreams::skip(IntScanner& output, IntScanner& answer) {
+std::uint64_t EqualStreams::skip(const Kernels& kernels, IntScanner& output, IntScanner& answer) {
     output_.start(output.window());
     answer_.start(answer.window());
     // Grow the shorter stream and compare what both now hold, up to the
@@ -75,11 +75,11 @@ std::uint64_t EqualStreams::skip(IntScanner& output, IntScanner& answer) {
     std::size_t same = 0;
     for (;;) {
         Side& shorter = output_.length <= answer_.length ? output_ : answer_;
-        if (!shorter.extend(path_)) break;
+        if (!shorter.extend(kernels)) break;
         std::size_t both = std::min(output_.length, answer_.length);
         if (both > same) {
-            same += simd::firstDifference(path_, output_.stream.get() + same,
-                                          answer_.stream.get() + same, both - same);
+            same += kernels.firstDifference(output_.stream.get() + same,
+                                            answer_.stream.get() + same, both - same);
             if (same < both) break;
         }
     }
@@ -90,7 +90,7 @@ std::uint64_t EqualStreams::skip(IntScanner& output, IntScanner& answer) {
     while (last > 0 && s[last - 1] != ' ' && s[last - 1] != '-') --last;
     if (last <= 1) return 0;
     --last;
-    std::uint64_t pairs = simd::countOpenings(path_, s, last);
+    std::uint64_t pairs = kernels.countOpenings(s, last);
     output.skip(output_.source(last));
     answer.skip(answer_.source(last));
     return pairs;

@@ -1,5 +1,5 @@
 // Equal integers in any layout, skipped by comparing the files' canonical
-// streams (see simd::canonicalize) instead of integer by integer.
+// streams (see canonicalizeScalar) instead of integer by integer.
 #pragma once
 
 #include <array>
@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "check/int_scanner.h"
-#include "check/vector_kernels.h"
+#include "check/kernels.h"
 
 namespace check {
 
 class EqualStreams {
   public:
-    explicit EqualStreams(simd::Path path);
+    EqualStreams();
 
     // Consumes the pairs of integers ahead in both scanners' current blocks
     // that are equal and returns their number. Stops before the first pair
@@ -21,7 +21,7 @@ class EqualStreams {
     // no integer, a number that reaches the end of its block), which is left
     // to IntScanner::next(). Costs about as much as it skips, plus at most
     // 64 bytes of each file when it skips nothing.
-    std::uint64_t skip(IntScanner& output, IntScanner& answer);
+    std::uint64_t skip(const Kernels& kernels, IntScanner& output, IntScanner& answer);
 
   private:
     // One file's stream over its scanner's block, built a piece at a time.
@@ -33,7 +33,7 @@ class EqualStreams {
         std::size_t done = 0;    // of them, bytes in the stream so far
         std::size_t length = 0;  // bytes of the stream
         std::size_t opened = 0;  // 1 when the stream starts with an added ' '
-        simd::StreamState state;
+        StreamState state;
         char marker;
         // Where each piece starts, in the block and in the stream.
         struct Piece {
@@ -45,12 +45,11 @@ class EqualStreams {
 
         explicit Side(char marker);
         void start(std::string_view window);
-        bool extend(simd::Path path);
+        bool extend(const Kernels& kernels);
         // The offset in the block of the byte that left stream byte `at`.
         std::size_t source(std::size_t at) const;
     };
 
-    simd::Path path_;
     Side output_, answer_;
 };
 

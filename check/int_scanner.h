@@ -31,7 +31,7 @@ struct Integer {
 };
 
 // The widest read the scanner and its helpers make from one position:
-// sameDigits() and skipEqualIntegers() load 16 bytes from a number's start,
+// sameDigits() and the shortcuts' token compare load 16 bytes from a number's start,
 // skipDigitRun() 8 at a time. The padding after a block's data and the
 // held-digit buffer are sized from it.
 inline constexpr std::size_t kWidestRead = 16;
@@ -73,8 +73,6 @@ class IntScanner {
     judgement::FileFacts facts() const { return trail_.facts(); }
 
   private:
-    friend std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
-
     // next() for everything its inline part leaves: an item that reaches the
     // end of the block, and items that are not integers.
     Scan nextAcrossBlocks(Integer& value);
@@ -97,14 +95,6 @@ class IntScanner {
     char held_[kHeldDigits + kWidestRead]{};  // room for word-wide reads past the digits
     char stop_[2 * kWidestRead]{};            // where the scans stand once the input has ended
 };
-
-// Consumes the pairs of integers ahead that are spelt with the same bytes
-// and returns their number. Stops before the first pair it cannot settle by
-// bytes alone (other bytes, +1 against 1 included; an item that is no
-// integer; 16 bytes or more; a number that reaches the end of its block),
-// which is left to next(). The pairs are scanned in place with the positions
-// held in registers, which is what makes two files in different layouts fast.
-std::uint64_t skipEqualIntegers(IntScanner& output, IntScanner& answer);
 
 // Character classes of the "%d" conversion (white space as isspace() in the C locale).
 inline bool isBlank(unsigned char c) {

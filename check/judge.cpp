@@ -6,9 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "check/equal_streams.h"
 #include "check/int_scanner.h"
-#include "check/same_bytes.h"
+#include "check/shortcuts.h"
 #include "check/verdicts.h"
 
 namespace check {
@@ -62,111 +61,66 @@ Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, In
     return same ? Match::equal : Match::differ;
 }
 
-// Fills Decided on every way out of compareSequences.
-class DecidedRecord {
-  public:
-    DecidedRecord(Decided* decided, IntScanner& output, IntScanner& answer, const Scan& outputScan,
-                  const Scan& answerScan)
-        : decided_(decided),
-          output_(output),
-          answer_(answer),
-          outputScan_(outputScan),
-          answerScan_(answerScan) {}
-    DecidedRecord(const DecidedRecord&) = delete;
-    DecidedRecord& operator=(const DecidedRecord&) = delete;
-    ~DecidedRecord() {
-        if (decided_ == nullptr) return;
-        decided_->outputEnded = outputScan_ == Scan::end;
-        decided_->answerEnded = answerScan_ == Scan::end;
-        decided_->answerNotInteger = answerScan_ == Scan::notInteger;
-        if (!decided_->positions) return;
-        try {
-            decided_->output = decided_->outputEnded ? output_.endSpot() : output_.itemSpot();
-            decided_->answer = decided_->answerEnded ? answer_.endSpot() : answer_.itemSpot();
-            decided_->outputFacts = output_.facts();
-            decided_->answerFacts = answer_.facts();
-        } catch (...) {  // out of memory: the spots stay unknown, the verdict stands
-        }
-    }
-
-  private:
-    Decided* decided_;
-    IntScanner &output_, &answer_;
-    const Scan &outputScan_, &answerScan_;
-};
-
 }  // namespace
 
-Comparison compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
-                            Walk walk, simd::Path path, Decided* decided) {
-    const bool positions = decided != nullptr && decided->positions;
+Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
+                          Walk walk, bool positions) {
     IntScanner output(outputFile, true, IntScanner::kBlockSize, positions),
         answer(answerFile, true, IntScanner::kBlockSize, positions);
+    std::optional<Shortcuts> shortcuts;
+    if (walk == Walk::shortcuts) shortcuts.emplace();
     Scan outputScan = Scan::end, answerScan = Scan::end;  // the last pair's scans
-    const DecidedRecord record(decided, output, answer, outputScan, answerScan);
-    const bool shortcuts = walk == Walk::shortcuts;
     std::uint64_t place = 0;
-    std::uint64_t blocksAtLastStretch = ~std::uint64_t{0};
-    std::optional<EqualStreams> streams;
-    if (shortcuts && path != simd::Path::scalar) streams.emplace(path);
-    // Pairs left to the paths below after the streams settled few: where
-    // nearly every pair needs the exact rules, trying them each time costs.
-    unsigned pause = 0;
+    auto decided = [&](Outcome outcome) {
+        Decision d;
+        d.comparison = {outcome, place};
+        d.outputEnded = outputScan == Scan::end;
+        d.answerEnded = answerScan == Scan::end;
+        d.answerNotInteger = answerScan == Scan::notInteger;
+        if (!positions) return d;
+        try {
+            d.output = d.outputEnded ? output.endSpot() : output.itemSpot();
+            d.answer = d.answerEnded ? answer.endSpot() : answer.itemSpot();
+            d.outputFacts = output.facts();
+            d.answerFacts = answer.facts();
+        } catch (...) {  // out of memory: the spots stay unknown, the verdict stands
+        }
+        return d;
+    };
     for (;;) {
-        // Once per newly read block: a stretch of equal bytes ahead in both
-        // files is counted wholesale. Trying once per block keeps the cost
-        // linear when the stretch ends early.
-        std::uint64_t blocks = output.blocks() + answer.blocks();
-        if (shortcuts && blocks != blocksAtLastStretch) {
-            blocksAtLastStretch = blocks;
-            std::string_view a = output.window(), b = answer.window();
-            SameRun same =
-                simd::sameIntegers(path, a.data(), b.data(), std::min(a.size(), b.size()));
-            output.skip(same.length);
-            answer.skip(same.length);
-            place += same.integers;
-        }
-
-        if (streams && pause == 0) {
-            std::uint64_t pairs = streams->skip(output, answer);
-            place += pairs;
-            if (pairs < 8) pause = 16;
-        } else if (pause > 0) {
-            --pause;
-        }
-        if (shortcuts) place += skipEqualIntegers(output, answer);
+        if (shortcuts) place += shortcuts->skip(output, answer);
 
         ++place;
         Integer x, y;
         outputScan = output.next(x);
-        if (outputScan == Scan::readError) return {Outcome::outputError, place};
+        if (outputScan == Scan::readError) return decided(Outcome::outputError);
         bool outputTruncated = outputScan == Scan::integer && x.truncated;
         answerScan = answer.next(y);
         if (answerScan == Scan::readError) {
-            if (outputTruncated && !output.skipDigits()) return {Outcome::outputError, place};
-            return {Outcome::answerError, place};
+            if (outputTruncated && !output.skipDigits()) return decided(Outcome::outputError);
+            return decided(Outcome::answerError);
         }
         if (outputScan == Scan::integer && answerScan == Scan::integer) {
             switch (compareIntegers(x, output, y, answer)) {
                 case Match::equal:
                     continue;
                 case Match::differ:
-                    return {Outcome::difference, place};
+                    return decided(Outcome::difference);
                 case Match::outputError:
-                    return {Outcome::outputError, place};
+                    return decided(Outcome::outputError);
                 case Match::answerError:
-                    return {Outcome::answerError, place};
+                    return decided(Outcome::answerError);
             }
         }
         // A verdict follows; a long number read only in part is read to its end first.
-        if (outputTruncated && !output.skipDigits()) return {Outcome::outputError, place};
+        if (outputTruncated && !output.skipDigits()) return decided(Outcome::outputError);
         if (answerScan == Scan::integer && y.truncated && !answer.skipDigits())
-            return {Outcome::answerError, place};
-        if (outputScan == Scan::end && answerScan == Scan::end) return {Outcome::pass, place};
-        if (outputScan == Scan::end || answerScan == Scan::end) return {Outcome::count, place};
-        if (outputScan == Scan::notInteger) return {Outcome::unreadable, place};
+            return decided(Outcome::answerError);
+        if (outputScan == Scan::end && answerScan == Scan::end) return decided(Outcome::pass);
+        if (outputScan == Scan::end || answerScan == Scan::end) return decided(Outcome::count);
+        if (outputScan == Scan::notInteger) return decided(Outcome::unreadable);
         // The answer's item is no integer where the contestant's is one.
-        return {Outcome::difference, place};
+        return decided(Outcome::difference);
     }
 }
 
@@ -198,10 +152,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
         return verdict(Kind::judgeError, std::string(verdicts::kAnswerFile),
                        "the answer file cannot be opened");
 
-    Decided decided;
-    decided.positions = test.positions;
-    const Comparison comparison =
-        compareSequences(*output, *answer, Walk::shortcuts, simd::widest(), &decided);
+    const Decision decided = compareSequences(*output, *answer, Walk::shortcuts, test.positions);
+    const Comparison& comparison = decided.comparison;
     judgement::Result result;
     switch (comparison.outcome) {
         case Outcome::pass:

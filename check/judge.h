@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "check/vector_kernels.h"
 #include "judgement/result.h"
 #include "platform/platform.h"
 
@@ -26,28 +25,28 @@ struct Comparison {
     bool operator==(const Comparison&) const = default;
 };
 
-// How compareSequences walks the files. `shortcuts` counts stretches of
-// equal bytes wholesale and equal integers in place; `pairByPair` sends every
-// integer through IntScanner::next() and compares it on its own: the
-// reference the shortcuts must agree with.
+// How compareSequences walks the files. `shortcuts` skips what the
+// shortcuts (shortcuts.h) settle; `pairByPair` sends every integer through
+// IntScanner::next() and compares it on its own: the reference the
+// shortcuts must agree with.
 enum class Walk { shortcuts, pairByPair };
 
-// What a judge needs besides the outcome: how the deciding pair was scanned
-// and where the two scanners stood.
-struct Decided {
-    bool positions = false;  // asked for: fill the spots and facts below
+// How the comparison ended, and what a judge needs besides: how the
+// deciding pair was scanned and, when asked for, where the two scanners
+// stood and the facts of the files.
+struct Decision {
+    Comparison comparison;
     bool outputEnded = false, answerEnded = false;
     bool answerNotInteger = false;  // the answer's item at the place is no integer
     judgement::Spot output, answer;
     judgement::FileFacts outputFacts, answerFacts;
 };
 
-// Compares the two files pair by pair. `path`: the instructions the
-// shortcuts use, the widest this CPU has unless a test chooses another.
-// Fills `decided` when given.
-Comparison compareSequences(platform::InputFile& output, platform::InputFile& answer,
-                            Walk walk = Walk::shortcuts, simd::Path path = simd::widest(),
-                            Decided* decided = nullptr);
+// Compares the two files pair by pair. The shortcuts take the vector path
+// of pathChoice (kernels.h) once the files are large enough. `positions`:
+// find the spots and facts of the Decision too, for the jury's diagnosis.
+Decision compareSequences(platform::InputFile& output, platform::InputFile& answer,
+                          Walk walk = Walk::shortcuts, bool positions = false);
 
 // The judgement of one test, as every form of the program delivers it: the
 // verdict's class, its text (the verdict line after "SCORE - ") and where it

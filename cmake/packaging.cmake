@@ -211,6 +211,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# dpkg would name the build machine's architecture: a cross build names its own.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 # Per generator, in the cpack process: the time stamp every package carries
 # and what each package leaves out (package_contents.cmake).
 if(NOT DEFINED CHECKERS_SOURCE_DATE_EPOCH)
@@ -238,6 +242,7 @@ if(CHECKERS_PACKAGE_WINDOWS AND NOT WIN32)
     BINARY_DIR ${PROJECT_BINARY_DIR}/windows
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
                -DCHECKERS_TESTS=OFF -DCHECKERS_WERROR=${CHECKERS_WERROR} -DCHECKERS_HARDEN=${CHECKERS_HARDEN}
+               -DCHECKERS_SINGLE_FILE_SOURCES=${PROJECT_BINARY_DIR}/amalgamation
     INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config <BINARY_DIR>/CPackConfig.cmake
     COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/packages/${zip} ${CPACK_PACKAGE_DIRECTORY}/${zip}
     BUILD_ALWAYS ON

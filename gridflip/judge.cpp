@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -183,9 +184,12 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
     checkRead(input, Source::input);
     TextReader& answer = readers.answer.emplace(io, test.answer, test.positions);
     checkRead(answer, Source::answer);
-    SquareGrid grid;
-    std::optional<SquareGrid> juryGrid;
-    if (test.answerForm == judgement::AnswerForm::juryOutput) juryGrid.emplace();
+    // On the heap: a frame of 45 KiB would have each of its pages probed at
+    // the call, while a square touches only the part of the store it uses.
+    const auto grid = std::make_unique<SquareGrid>();
+    std::unique_ptr<SquareGrid> juryGrid;
+    if (test.answerForm == judgement::AnswerForm::juryOutput)
+        juryGrid = std::make_unique<SquareGrid>();
 
     for (k = 1; k <= squares; ++k) {
         // With every file at its end, each square left would read all zeros
@@ -201,7 +205,7 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
         if (n > SquareGrid::kMaxHalfSide)
             throw FormatError{Source::input, onSquare(k) + ": the input's N = " +
                                                  std::to_string(n) + " is above 100"};
-        grid.fillGrid(n, [&input] {
+        grid->fillGrid(n, [&input] {
             std::int32_t value = input.readInteger();
             checkRead(input, Source::input);
             return value;
@@ -219,8 +223,8 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
         if (juryGrid && answerValue != -1) {
             int row = 1, column = 0;
             juryGrid->fillGrid(n, [&grid, &row, &column] {
-                if (++column > 2 * grid.n) column = 1, ++row;
-                return grid.cell(row, column);
+                if (++column > 2 * grid->n) column = 1, ++row;
+                return grid->cell(row, column);
             });
             Replay jury = replayMoves(answer, Source::answer, *juryGrid, answerValue, answerAt, k);
             if (jury.fault != MoveFault::none) return juryFault(std::move(jury.what), jury.spot);
@@ -238,7 +242,7 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
             }
             continue;
         }
-        Replay contestant = replayMoves(output, Source::output, grid, count, countAt, k);
+        Replay contestant = replayMoves(output, Source::output, *grid, count, countAt, k);
         if (contestant.fault != MoveFault::none) return contestantVerdict(std::move(contestant), k);
     }
     if (juryGrid) {

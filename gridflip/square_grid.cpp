@@ -54,16 +54,14 @@ int quadIndex(int c, int n, int half) {
 
 }  // namespace
 
-SquareGrid::SquareGrid() : shuffle_(lanes::kernel(lanes::pathChoice.active())) {
-    std::memset(quads_, 0, sizeof quads_);
-    clearFlags();
-}
+SquareGrid::SquareGrid() = default;
 
 // Past the N-th quad the shuffles stay the identity, so that a row move may
 // run over whole vectors.
 void SquareGrid::clearFlags() {
-    std::memset(flags_, 0, sizeof flags_);
-    for (std::size_t i = 0; i < kRunBytes; ++i)
+    if (n <= 0) return;
+    std::memset(flags_, 0, static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < usedBytes(n); ++i)
         control_[0][i] = control_[1][i] = static_cast<std::uint8_t>(i % 16);
     for (int j = 0; j < n; ++j) setControl(j, 0);
 }
@@ -87,9 +85,8 @@ std::uint8_t SquareGrid::cell(int row, int column) const {
 void SquareGrid::mirrorRow(std::int32_t k) {
     requireLine(k);
     const int r = k - 1, half = mirrorHalf(r, n);
-    const std::size_t used =
-        (4 * static_cast<std::size_t>(n) + lanes::kGranule - 1) / lanes::kGranule * lanes::kGranule;
-    shuffle_(quads_[quadIndex(r, n, half)], control_[half], used);
+    const std::size_t used = usedBytes(n);
+    kernels_.take(used).shuffleLanes(quads_[quadIndex(r, n, half)], control_[half], used);
 }
 
 void SquareGrid::mirrorColumn(std::int32_t k) {

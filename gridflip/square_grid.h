@@ -16,9 +16,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
-#include "gridflip/lane_shuffle.h"
+#include "gridflip/kernels.h"
 
 namespace gridflip {
 
@@ -56,22 +57,31 @@ class SquareGrid {
     // from 0), at 1 its mirror (i, 2N-1-j), at 2 (2N-1-i, j), at 3
     // (2N-1-i, 2N-1-j). A run of quads is padded to whole vectors.
     static constexpr std::size_t kRunBytes = 448;  // 112 quads, 7 x 64 bytes
-    static_assert(kRunBytes >= 4 * kMaxHalfSide && kRunBytes % lanes::kGranule == 0);
+    static_assert(kRunBytes >= 4 * kMaxHalfSide && kRunBytes % kShuffleGranule == 0);
+    // The bytes of a run that a square of half side n uses: its quads, padded
+    // to whole vectors.
+    static std::size_t usedBytes(std::int32_t n) {
+        return (4 * static_cast<std::size_t>(n) + kShuffleGranule - 1) / kShuffleGranule *
+               kShuffleGranule;
+    }
 
     void requireLine(std::int32_t k) const {
         if (k < 1 || k > 2 * n) throw std::out_of_range("SquareGrid: no such row or column");
     }
+    // Clears the flags and sets the shuffles of the quads a square uses.
     void clearFlags();
     void setControl(int j, unsigned flags);
 
     alignas(64) std::uint8_t quads_[kMaxHalfSide][kRunBytes];
+    // Only the part a square uses is ever set or read (rows 0..N-1, bytes
+    // 0..usedBytes(N)-1): a small square touches a page, not the store.
     // For a row of the top half [0] or of the bottom half [1]: the shuffle
     // that makes its move, quad by quad; identity past the N-th quad.
     alignas(64) std::uint8_t control_[2][kRunBytes];
     // Per quad column j: bit 0 set while column j has a pending reversal, bit
     // 1 while its mirror 2N-1-j has.
     std::uint8_t flags_[kMaxHalfSide];
-    lanes::Shuffle shuffle_;
+    cpu::LazyKernels<Kernels, kernels> kernels_{pathChoice};
 };
 
 template <typename Source>
@@ -81,6 +91,10 @@ void SquareGrid::fillGrid(std::int32_t halfSide, Source&& next) {
     clearFlags();
     if (halfSide <= 0) return;  // 2 * n could overflow for the lowest values
     const int side = 2 * halfSide;
+    // The padding after the quads goes through the row shuffles unchanged.
+    const std::size_t quadBytes = 4 * static_cast<std::size_t>(halfSide);
+    for (int i = 0; i < halfSide; ++i)
+        std::memset(quads_[i] + quadBytes, 0, usedBytes(halfSide) - quadBytes);
     for (int r = 0; r < side; ++r) {
         const bool bottom = r >= halfSide;
         std::uint8_t* run = quads_[bottom ? side - 1 - r : r] + (bottom ? 2 : 0);

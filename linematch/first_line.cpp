@@ -20,8 +20,7 @@ judgement::FileTrail::Options trailOptions(bool positions) {
 FirstLineReader::FirstLineReader(platform::InputFile& file, bool positions)
     : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
              trailOptions(positions)),
-      positions_(positions),
-      kernels_(line_bytes::kernels(line_bytes::pathChoice.active())) {
+      positions_(positions) {
     if (positions) scratch_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
 }
 
@@ -46,7 +45,7 @@ std::string_view FirstLineReader::clean(std::string_view rest) {
         std::memcpy(scratch_.get(), rest.data(), rest.size());
         begin = scratch_.get();
     }
-    const line_bytes::Cleaned line = kernels_.clean(begin, rest.size());
+    const Cleaned line = kernels_.take(rest.size()).clean(begin, rest.size());
     lineSoFar_ = pieceStart_ + line.size;
     // On an end, the rest of this block and of the file are not the line.
     if (line.lineEnded) {
@@ -103,7 +102,7 @@ namespace {
 Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine,
                         std::string_view& out, std::string_view& ans) {
     using Status = FirstLineReader::Status;
-    const auto plainPrefix = line_bytes::kernels(line_bytes::pathChoice.active()).plainPrefix;
+    cpu::LazyKernels<Kernels, kernels> plain(pathChoice);
     for (;;) {
         bool outRaw = false, ansRaw = false;
         if (out.empty()) {
@@ -131,8 +130,8 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
             ansRaw = true;
         }
         if (outRaw && ansRaw) {
-            const std::size_t same =
-                plainPrefix(out.data(), ans.data(), std::min(out.size(), ans.size()));
+            const std::size_t both = std::min(out.size(), ans.size());
+            const std::size_t same = plain.take(both).plainPrefix(out.data(), ans.data(), both);
             out.remove_prefix(same);
             ans.remove_prefix(same);
         }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "judgement/file_trail.h"
-#include "linematch/line_bytes.h"
+#include "linematch/kernels.h"
 #include "platform/platform.h"
 
 namespace linematch {
@@ -56,7 +56,7 @@ class FirstLineReader {
     std::uint64_t pieceStart_ = 0;     // the clean piece's place in the line
     std::uint64_t lineSoFar_ = 0;      // characters of the line before the raw block
     std::uint64_t lineEnd_ = 0;        // the offset of the byte that ended the line
-    line_bytes::Kernels kernels_;
+    cpu::LazyKernels<Kernels, kernels> kernels_{pathChoice};
     Status final_ = Status::piece;  // Piece while the line may go on
 };
 

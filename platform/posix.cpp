@@ -1,5 +1,6 @@
 // POSIX side of the platform interface: plain system calls (through the table
 // in posix_calls.h), retried on EINTR.
+#ifndef _WIN32
 #include <errno.h>
 #include <fcntl.h>
 #include <glob.h>
@@ -13,7 +14,11 @@
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
 
-extern "C" char __executable_start;  // first byte of the image (GNU linkers)
+#ifdef __ELF__
+extern "C" char __executable_start;  // first byte of the image (every ELF linker defines it)
+#else
+#include <dlfcn.h>  // elsewhere the loader says where the image begins
+#endif
 
 namespace platform {
 namespace posix {
@@ -228,7 +233,13 @@ class PosixIo final : public Io {
 
     std::uint32_t imageOffset(const void* code) override {
         auto address = reinterpret_cast<std::uintptr_t>(code);
+#ifdef __ELF__
         auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+#else
+        Dl_info image{};
+        auto base =
+            dladdr(code, &image) ? reinterpret_cast<std::uintptr_t>(image.dli_fbase) : address;
+#endif
         return static_cast<std::uint32_t>(address - base);
     }
 
@@ -340,3 +351,5 @@ std::vector<std::string> expandedArguments(int argc, char** argv) {
 }
 
 }  // namespace platform
+
+#endif  // _WIN32

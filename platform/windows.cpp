@@ -1,6 +1,7 @@
 // Windows side of the platform interface: Win32 file handles (through the
 // table in windows_calls.h), so that each program chooses how its files are
 // shared and no C runtime text translation applies.
+#ifdef _WIN32
 #include <windows.h>
 
 #include <cstdio>
@@ -371,3 +372,5 @@ std::vector<std::string> expandedArguments(int argc, char** argv) {
 }
 
 }  // namespace platform
+
+#endif  // _WIN32

@@ -14,6 +14,20 @@
 
 #include "tests/harness/blackbox.h"
 
+// The programs of a sanitizer build load the sanitizer runtimes, which need
+// descriptors of their own: a descriptor limit tells nothing about ours there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 namespace {
 
 std::string example(const std::string& path) {
@@ -119,6 +133,20 @@ TEST(FourArguments, StandardStreamsClosedAtTheStart) {
             EXPECT_EQ(box.read("in") + box.read("out") + box.read("ans"),
                       f.input + f.output + f.answer);
         }
+    }
+}
+
+// The usage text goes to standard output too (linematch's goes to "report").
+TEST(FourArguments, UsageTextOnAClosedStandardOutput) {
+    for (const char* program : {"gridflip", "check"}) {
+        SCOPED_TRACE(program);
+        blackbox::Sandbox box;
+        Seen open = start(box, program, {{"10", "in"}});
+        EXPECT_EQ(open.status, 0);
+        EXPECT_NE(open.out, "");
+        Seen closed = start(box, program, {{"10", "in"}, {1}});
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_FALSE(box.exists("report"));
     }
 }
 
@@ -293,6 +321,7 @@ TEST(Testlib, ResultFileAFifoTheJudgeReads) {
 // without one, each form gives its judge error (the four-argument programs:
 // exit 1 and no verdict).
 TEST(AllForms, TooFewFileDescriptors) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer runtimes need descriptors of their own";
     struct Form {
         const char* suffix;
         std::vector<std::string> args;

@@ -245,10 +245,9 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     }
 }
 
-// The .exe files run under a launcher; testlib's text-mode line end there is
-// CR LF.
+// testlib's text-mode line end in the .exe files is CR LF.
 bool windowsBuild() {
-    return blackbox::launched();
+    return blackbox::windowsPrograms();
 }
 std::string lineEnd() {
     return windowsBuild() ? "\r\n" : "\n";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "check/judge.h"
+#include "check/kernels.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -16,11 +17,12 @@ int main(int argc, char** argv) {
     }
     auto io = platform::systemIo(platform::Sharing::readWrite, argv[0]);
     int rounds = std::atoi(argv[3]);
-    for (check::simd::Path path : check::simd::kPaths) {
-        if (!check::simd::supported(path)) {
-            std::printf("%s not supported\n", check::simd::name(path));
+    for (cpu::Path path : check::kPaths) {
+        if (!cpu::supported(path)) {
+            std::printf("%s not supported\n", cpu::name(path));
             continue;
         }
+        check::pathChoice.pin(path);
         double best = 1e9;
         check::Comparison result{};
         for (int r = 0; r < rounds; ++r) {
@@ -28,12 +30,11 @@ int main(int argc, char** argv) {
             auto output = io->openRead(argv[1]);
             auto answer = io->openRead(argv[2]);
             if (!output || !answer) return 1;
-            result = check::compareSequences(*output, *answer, check::Walk::shortcuts, path);
+            result = check::compareSequences(*output, *answer).comparison;
             std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             if (took.count() < best) best = took.count();
         }
-        std::printf("%s %.4f %d %llu\n", check::simd::name(path), best,
-                    static_cast<int>(result.outcome),
+        std::printf("%s %.4f %d %llu\n", cpu::name(path), best, static_cast<int>(result.outcome),
                     static_cast<unsigned long long>(result.place));
     }
     return 0;

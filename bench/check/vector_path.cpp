@@ -1,9 +1,10 @@
-// Prints the vector path check takes on this machine; the run script adds the CPU flags.
+// Prints the vector path check's shortcuts take on this machine once the
+// files are large; the run script adds the CPU flags.
 #include <cstdio>
 
-#include "check/vector_kernels.h"
+#include "check/kernels.h"
 
 int main() {
-    std::printf("%s\n", check::simd::name(check::simd::widest()));
+    std::printf("%s\n", cpu::name(check::pathChoice.active()));
     return 0;
 }

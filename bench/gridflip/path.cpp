@@ -1,9 +1,9 @@
-// Prints the vector path gridflip's grid takes on this CPU: the same source
-// and the same run-time choice as in the program.
+// Prints the vector path gridflip's grid takes on this CPU once its moves are
+// many: the same source and the same run-time choice as in the program.
 #include <cstdio>
 
-#include "gridflip/lane_shuffle.h"
+#include "gridflip/kernels.h"
 
 int main() {
-    std::printf("%s\n", gridflip::lanes::name(gridflip::lanes::pathChoice.active()));
+    std::printf("%s\n", cpu::name(gridflip::pathChoice.active()));
 }

@@ -1,9 +1,9 @@
-// Prints the vector path linematch's reader takes on this CPU: the same
-// source and the same run-time choice as in the program.
+// Prints the vector path linematch's readers take on this CPU once a file is
+// large: the same source and the same run-time choice as in the program.
 #include <cstdio>
 
-#include "linematch/line_bytes.h"
+#include "linematch/kernels.h"
 
 int main() {
-    std::printf("%s\n", linematch::line_bytes::name(linematch::line_bytes::pathChoice.active()));
+    std::printf("%s\n", cpu::name(linematch::pathChoice.active()));
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check/judge.h"
+#include "check/kernels.h"
 #include "check/run.h"
 #include "check/testing/expected.h"
 #include "check/testing/reference.h"
@@ -114,19 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The shortcuts on every vector path this CPU has against the
     // integer-by-integer path on the same files.
     if (!missing) {
-        auto compare = [&](check::Walk walk, check::simd::Path path) {
+        auto compare = [&](check::Walk walk) {
             testio::MemoryIo io;
             setUp(io);
             io.chunk = 1 + failPoint % 29;
             auto output = io.openRead(outName);
             auto answer = io.openRead(ansName);
-            return check::compareSequences(*output, *answer, walk, path);
+            return check::compareSequences(*output, *answer, walk).comparison;
         };
-        check::Comparison plain = compare(check::Walk::pairByPair, check::simd::Path::scalar);
-        for (check::simd::Path path : check::simd::kPaths)
-            if (check::simd::supported(path))
-                require(compare(check::Walk::shortcuts, path) == plain,
+        check::Comparison plain = compare(check::Walk::pairByPair);
+        for (cpu::Path path : check::kPaths)
+            if (cpu::supported(path)) {
+                check::pathChoice.pin(path);
+                require(compare(check::Walk::shortcuts) == plain,
                         "shortcuts agree with the pair-by-pair path");
+            }
+        check::pathChoice.unpin();
     }
     return 0;
 }

@@ -5,22 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "check/same_bytes.h"
+#include "check/kernels.h"
 #include "check/testing/reference.h"
-#include "check/vector_kernels.h"
 
 namespace {
 
-using check::simd::Path;
+using cpu::Path;
 
 // The stream of text[0, n), fed in pieces of `piece` bytes (a multiple of 64).
 struct Stream {
     std::string bytes;
     std::vector<std::uint64_t> keep;
-    check::simd::StreamState state;
+    check::StreamState state;
 };
 
-Stream stream(Path path, const std::string& text, std::size_t piece) {
+Stream stream(const check::Kernels& kernels, const std::string& text, std::size_t piece) {
     std::string in = text + '\0';
     std::size_t n = text.size();
     Stream s;
@@ -28,9 +27,8 @@ Stream stream(Path path, const std::string& text, std::size_t piece) {
     s.keep.resize(n / 64 + 1);
     std::size_t length = 0;
     for (std::size_t done = 0; done < n; done += piece)
-        length +=
-            check::simd::canonicalize(path, in.data() + done, std::min(piece, n - done), '<',
-                                      s.state, s.bytes.data() + length, s.keep.data() + done / 64);
+        length += kernels.canonicalize(in.data() + done, std::min(piece, n - done), '<', s.state,
+                                       s.bytes.data() + length, s.keep.data() + done / 64);
     s.bytes.resize(length);
     return s;
 }
@@ -46,28 +44,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     a.erase(0, std::min(from, a.size()));  // blocks end at every offset of the text
     std::size_t n = std::min(a.size(), b.size());
 
-    Stream want = stream(Path::scalar, a, a.size() + 1);
-    check::SameRun sameWant = check::sameIntegers(a.data(), b.data(), n);
-    check::SameRun selfWant = check::sameIntegers(a.data(), a.data(), a.size());
-    std::size_t differ = check::simd::firstDifference(Path::scalar, a.data(), b.data(), n);
-    std::uint64_t openings = check::simd::countOpenings(Path::scalar, a.data(), a.size());
-    for (Path path : check::simd::kPaths) {
-        if (path == Path::scalar || !check::simd::supported(path)) continue;
-        Stream got = stream(path, a, piece);
+    Stream want = stream(check::kernels(Path::scalar), a, a.size() + 1);
+    check::SameRun sameWant = check::sameIntegersScalar(a.data(), b.data(), n);
+    check::SameRun selfWant = check::sameIntegersScalar(a.data(), a.data(), a.size());
+    std::size_t differ = check::firstDifferenceScalar(a.data(), b.data(), n);
+    std::uint64_t openings = check::countOpeningsScalar(a.data(), a.size());
+    for (Path path : check::kPaths) {
+        if (path == Path::scalar || !cpu::supported(path)) continue;
+        const check::Kernels kernels = check::kernels(path);
+        Stream got = stream(kernels, a, piece);
         require(got.bytes == want.bytes, "the stream");
         require(got.keep == want.keep, "the keep bits");
         require(got.state.inDigits == want.state.inDigits &&
                     got.state.leadingZeros == want.state.leadingZeros,
                 "the state after the last piece");
-        check::SameRun same = check::simd::sameIntegers(path, a.data(), b.data(), n);
+        check::SameRun same = kernels.sameIntegers(a.data(), b.data(), n);
         require(same.length == sameWant.length && same.integers == sameWant.integers,
                 "sameIntegers of two files");
-        same = check::simd::sameIntegers(path, a.data(), a.data(), a.size());
+        same = kernels.sameIntegers(a.data(), a.data(), a.size());
         require(same.length == selfWant.length && same.integers == selfWant.integers,
                 "sameIntegers of a file with itself");
-        require(check::simd::firstDifference(path, a.data(), b.data(), n) == differ,
-                "the first difference");
-        require(check::simd::countOpenings(path, a.data(), a.size()) == openings, "the openings");
+        require(kernels.firstDifference(a.data(), b.data(), n) == differ, "the first difference");
+        require(kernels.countOpenings(a.data(), a.size()) == openings, "the openings");
     }
     return 0;
 }

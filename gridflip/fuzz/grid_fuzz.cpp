@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "gridflip/lane_shuffle.h"
+#include "gridflip/kernels.h"
 #include "gridflip/square_grid.h"
 
 namespace {
-
-namespace lanes = gridflip::lanes;
 
 void require(bool property) {
     if (!property) std::abort();
@@ -64,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (moves.size() < most && in.remaining_bytes() > 0)
         moves.emplace_back(in.ConsumeBool(), in.ConsumeIntegralInRange(1, side));
 
-    for (lanes::Path path : lanes::kPaths) {
-        if (!lanes::supported(path)) continue;
-        lanes::pathChoice.pin(path);
+    for (cpu::Path path : gridflip::kPaths) {
+        if (!cpu::supported(path)) continue;
+        gridflip::pathChoice.pin(path);
         gridflip::SquareGrid grid;
         std::size_t next = 0;
         grid.fillGrid(n, [&] {  // values equal in their low 8 bits are equal
@@ -82,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int r = 0; r < side; ++r)
             for (int c = 0; c < side; ++c) require(grid.cell(r + 1, c + 1) == plain[r][c]);
     }
-    lanes::pathChoice.pin(lanes::pathChoice.widest());
+    gridflip::pathChoice.unpin();
     return 0;
 }

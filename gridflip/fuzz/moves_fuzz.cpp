@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gridflip/lane_shuffle.h"
+#include "gridflip/kernels.h"
 #include "gridflip/run.h"
 #include "platform/testing/memory_io.h"
 
@@ -167,15 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string score = std::to_string(maxScore);
     if (score.size() < 2) score = " " + score;
     // The same pass on every vector path of the grid.
-    for (gridflip::lanes::Path path : gridflip::lanes::kPaths) {
-        if (!gridflip::lanes::supported(path)) continue;
-        gridflip::lanes::pathChoice.pin(path);
+    for (cpu::Path path : gridflip::kPaths) {
+        if (!cpu::supported(path)) continue;
+        gridflip::pathChoice.pin(path);
         testio::MemoryIo io;
         io.chunk = chunk;
         io.files = {{"in", input}, {"out", output}, {"ans", answer}};
         const int status = gridflip::run({std::to_string(maxScore), "in", "out", "ans"}, io);
         if (status != 0 || io.out != score + " - OK\r\n") std::abort();
     }
-    gridflip::lanes::pathChoice.pin(gridflip::lanes::pathChoice.widest());
+    gridflip::pathChoice.unpin();
     return 0;
 }

@@ -7,29 +7,26 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gridflip/lane_shuffle.h"
-#include "tests/harness/test_name.h"
+#include "cpu/tests/path_name.h"
+#include "gridflip/kernels.h"
 
 namespace {
 
 using gridflip::SquareGrid;
-namespace lanes = gridflip::lanes;
 
 // Every case runs on each vector path this CPU has: a grid takes the path
 // pinned when it is made.
-class SquareGridOnPath : public testing::TestWithParam<lanes::Path> {
+class SquareGridOnPath : public testing::TestWithParam<cpu::Path> {
   protected:
     void SetUp() override {
-        if (!lanes::supported(GetParam())) GTEST_SKIP() << "not on this CPU";
-        lanes::pathChoice.pin(GetParam());
+        if (!cpu::supported(GetParam())) GTEST_SKIP() << "not on this CPU";
+        gridflip::pathChoice.pin(GetParam());
     }
-    void TearDown() override { lanes::pathChoice.pin(lanes::pathChoice.widest()); }
+    void TearDown() override { gridflip::pathChoice.unpin(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, SquareGridOnPath, testing::ValuesIn(lanes::kPaths),
-                         [](const auto& info) {
-                             return blackbox::testName(lanes::name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, SquareGridOnPath, testing::ValuesIn(gridflip::kPaths),
+                         cpu::testName);
 
 void fill(SquareGrid& grid, std::int32_t n, const std::vector<std::int32_t>& values) {
     std::size_t next = 0;

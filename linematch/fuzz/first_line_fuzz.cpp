@@ -9,7 +9,7 @@
 #include <string>
 
 #include "linematch/first_line.h"
-#include "linematch/line_bytes.h"
+#include "linematch/kernels.h"
 #include "linematch/testing/reference.h"
 #include "platform/testing/memory_io.h"
 
@@ -17,7 +17,6 @@ namespace {
 
 using linematch::Comparison;
 using linematch::FirstLineReader;
-namespace line_bytes = linematch::line_bytes;
 
 enum Flag : std::uint8_t {
     kOutputFaults = 1,
@@ -104,21 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const reference::Line answerLine = reference::firstLine(answer);
     const Comparison expected = modelled(outputLine, answerLine);
 
-    for (line_bytes::Path path : line_bytes::kPaths) {
-        if (!line_bytes::supported(path)) continue;
-        line_bytes::pathChoice.pin(path);
-        const line_bytes::Kernels kernels = line_bytes::kernels(path);
+    for (cpu::Path path : linematch::kPaths) {
+        if (!cpu::supported(path)) continue;
+        linematch::pathChoice.pin(path);
+        const linematch::Kernels kernels = linematch::kernels(path);
         for (const std::string& bytes : {output.bytes, answer.bytes}) {
             std::string want = bytes, got = bytes;
-            const line_bytes::Cleaned a = line_bytes::cleanScalar(want.data(), want.size());
-            const line_bytes::Cleaned b = kernels.clean(got.data(), got.size());
+            const linematch::Cleaned a = linematch::cleanScalar(want.data(), want.size());
+            const linematch::Cleaned b = kernels.clean(got.data(), got.size());
             FUZZ_REQUIRE(a.size == b.size && a.lineEnded == b.lineEnded &&
                          want.compare(0, a.size, got, 0, b.size) == 0);
         }
         const std::size_t common = std::min(output.bytes.size(), answer.bytes.size());
         FUZZ_REQUIRE(
             kernels.plainPrefix(output.bytes.data(), answer.bytes.data(), common) ==
-            line_bytes::plainPrefixScalar(output.bytes.data(), answer.bytes.data(), common));
+            linematch::plainPrefixScalar(output.bytes.data(), answer.bytes.data(), common));
 
         for (std::size_t n : chunks) {
             checkReader(output, outputLine, n);
@@ -135,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           ? Comparison::outputUnreadable
                           : Comparison::same));
     }
-    line_bytes::pathChoice.pin(line_bytes::pathChoice.widest());
+    linematch::pathChoice.unpin();
     return 0;
 }

@@ -4,39 +4,34 @@
 
 #include <cstring>
 
-#include "linematch/line_bytes.h"
+#include "cpu/tests/path_name.h"
+#include "linematch/kernels.h"
 #include "platform/testing/memory_io.h"
-#include "tests/harness/test_name.h"
 
 namespace {
 
 using linematch::Comparison;
 using linematch::FirstLineReader;
 using Status = FirstLineReader::Status;
-namespace line_bytes = linematch::line_bytes;
 
 // Every case runs on each vector path this CPU has: a reader and a
 // comparison take the path pinned when they start.
-class PinnedPath : public testing::TestWithParam<line_bytes::Path> {
+class PinnedPath : public testing::TestWithParam<cpu::Path> {
   protected:
     void SetUp() override {
-        if (!line_bytes::supported(GetParam())) GTEST_SKIP() << "not on this CPU";
-        line_bytes::pathChoice.pin(GetParam());
+        if (!cpu::supported(GetParam())) GTEST_SKIP() << "not on this CPU";
+        linematch::pathChoice.pin(GetParam());
     }
-    void TearDown() override { line_bytes::pathChoice.pin(line_bytes::pathChoice.widest()); }
+    void TearDown() override { linematch::pathChoice.unpin(); }
 };
 
 class FirstLineReaderOnPath : public PinnedPath {};
 class CompareFirstLinesOnPath : public PinnedPath {};
 
-std::string pathName(const testing::TestParamInfo<line_bytes::Path>& info) {
-    return blackbox::testName(line_bytes::name(info.param));
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, FirstLineReaderOnPath, testing::ValuesIn(line_bytes::kPaths),
-                         pathName);
-INSTANTIATE_TEST_SUITE_P(Paths, CompareFirstLinesOnPath, testing::ValuesIn(line_bytes::kPaths),
-                         pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, FirstLineReaderOnPath, testing::ValuesIn(linematch::kPaths),
+                         cpu::testName);
+INSTANTIATE_TEST_SUITE_P(Paths, CompareFirstLinesOnPath, testing::ValuesIn(linematch::kPaths),
+                         cpu::testName);
 
 // Small reads force a line across many read() calls; 65536 is a whole block.
 constexpr std::size_t kChunks[] = {1, 3, 65536};

@@ -59,6 +59,9 @@ const std::string& binDir() {
 bool launched() {
     return !launcherWords.empty();
 }
+bool windowsPrograms() {
+    return suffix == ".exe";
+}
 
 Result run(const Sandbox& box, const std::vector<std::string>& args, const Options& options) {
     if (options.program.empty() ? programPath.empty() : bin.empty())

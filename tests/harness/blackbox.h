@@ -63,6 +63,8 @@ std::optional<Result> runShortOfMemory(
 const std::string& program();
 const std::string& binDir();
 bool launched();
+// True when the programs are Windows ones (--suffix=.exe), whatever starts them.
+bool windowsPrograms();
 
 // Called by the harness's main with the process arguments: takes the
 // harness's own out of them and fails unless --program or --bin is there.

@@ -15,13 +15,14 @@ trap 'rm -rf "$work"' EXIT
 cp1251() { printf '%s\r\n' "$1" | iconv -f UTF-8 -t WINDOWS-1251; }
 winpath() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# expect NAME STATUS EXPECTED_FILE WHAT [--hold-write FILE] -- RAW_COMMAND_LINE
+# expect NAME STATUS EXPECTED_FILE WHAT [--hold-write FILE | --without-stdout] -- RAW_COMMAND_LINE
 # WHAT is "stdout" or "report": where the verdict bytes are looked for.
 expect() {
     local name=$1 status=$2 expected=$3 what=$4
     shift 4
     local hold=()
     if [ "$1" = --hold-write ]; then hold=(--hold-write "$2"); shift 2; fi
+    if [ "$1" = --without-stdout ]; then hold=(--without-stdout); shift; fi
     shift  # --
     printf '%s' "$1" >"$work/cmdline"
     rm -f "$work/report" "$work/stdout"
@@ -57,6 +58,9 @@ if [ -e "$bindir/gridflip.exe" ]; then
     expect "gridflip: quoted blanks, unclosed quote" 0 "$work/want-pass" stdout -- "$exe \"5\" \"dir with space\\in.txt\" out.txt \"ans.txt"
     expect "gridflip: tab and quotes inside a word" 0 "$work/want-pass" stdout -- "$exe	5 i\"n\".txt out.txt ans.txt"
     expect "gridflip: five arguments" 0 "$work/want-usage" stdout -- "$exe 5 in.txt out.txt ans.txt x"
+    # Started without a standard output handle: the verdict is undelivered.
+    : >"$work/want-nothing"
+    expect "gridflip: no standard output" 1 "$work/want-nothing" stdout --without-stdout -- "$exe 5 in.txt out.txt ans.txt"
     # Shared as the C runtime shares: a file another process is writing is read.
     for held in in.txt out.txt ans.txt; do
         expect "gridflip: $held held open for writing" 0 "$work/want-pass" stdout --hold-write $held -- "$exe 5 in.txt out.txt ans.txt"
@@ -82,6 +86,7 @@ if [ -e "$bindir/check.exe" ]; then
     cp1251 "10 - Всі числа співпадають!" >"$work/want-check-pass"
     cp1251 " 0 - Різна кількість чисел у файлах!" >"$work/want-check-count"
     expect "check: quoted path with blanks" 0 "$work/want-check-pass" report -- "$exe 10 in.txt \"o u t.txt\" ans42.txt"
+    expect "check: no standard output, report as usual" 0 "$work/want-check-pass" report --without-stdout -- "$exe 10 in.txt \"o u t.txt\" ans42.txt"
     # Shared as the C runtime shares: a file another process is writing is
     # read, and "report" is written.
     for held in "o u t.txt" ans42.txt report; do

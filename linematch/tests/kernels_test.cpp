@@ -1,4 +1,4 @@
-#include "linematch/line_bytes.h"
+#include "linematch/kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,6 @@
 #include <string>
 
 namespace {
-
-namespace line_bytes = linematch::line_bytes;
-using line_bytes::Path;
 
 // Bytes drawn mostly from the ones the kernels look for, so that LF, CR and
 // 0x1A fall in every place of a vector, and runs of them cross vectors.
@@ -22,7 +19,7 @@ std::string randomBytes(std::mt19937& random, std::size_t size) {
     return bytes;
 }
 
-TEST(LineBytes, ThePlainKernelsFollowTheirDefinitions) {
+TEST(Kernels, ThePlainKernelsFollowTheirDefinitions) {
     struct Case {
         std::string bytes, line;
         bool ended;
@@ -41,31 +38,31 @@ TEST(LineBytes, ThePlainKernelsFollowTheirDefinitions) {
     };
     for (const Case& c : cases) {
         std::string bytes = c.bytes;
-        const line_bytes::Cleaned got = line_bytes::cleanScalar(bytes.data(), bytes.size());
+        const linematch::Cleaned got = linematch::cleanScalar(bytes.data(), bytes.size());
         EXPECT_EQ(bytes.substr(0, got.size), c.line) << c.bytes;
         EXPECT_EQ(got.lineEnded, c.ended) << c.bytes;
     }
-    EXPECT_EQ(line_bytes::plainPrefixScalar("abcd", "abXd", 4), 2u);
-    EXPECT_EQ(line_bytes::plainPrefixScalar("ab\rd", "ab\rd", 4), 2u);
-    EXPECT_EQ(line_bytes::plainPrefixScalar("abcd", "abcd", 4), 4u);
-    EXPECT_EQ(line_bytes::plainPrefixScalar("\n", "\n", 1), 0u);
+    EXPECT_EQ(linematch::plainPrefixScalar("abcd", "abXd", 4), 2u);
+    EXPECT_EQ(linematch::plainPrefixScalar("ab\rd", "ab\rd", 4), 2u);
+    EXPECT_EQ(linematch::plainPrefixScalar("abcd", "abcd", 4), 4u);
+    EXPECT_EQ(linematch::plainPrefixScalar("\n", "\n", 1), 0u);
 }
 
 // Every size from 0 to past four of the widest vectors, so that each path
 // meets the line's end, a CR and a difference in every place of a vector and
 // in its tail.
-TEST(LineBytes, EveryPathMatchesThePlainKernels) {
+TEST(Kernels, EveryPathMatchesThePlainKernels) {
     std::mt19937 random(11);
-    for (Path path : line_bytes::kPaths) {
-        if (!line_bytes::supported(path)) continue;
-        SCOPED_TRACE(line_bytes::name(path));
-        const line_bytes::Kernels kernels = line_bytes::kernels(path);
+    for (cpu::Path path : linematch::kPaths) {
+        if (!cpu::supported(path)) continue;
+        SCOPED_TRACE(cpu::name(path));
+        const linematch::Kernels kernels = linematch::kernels(path);
         for (std::size_t size = 0; size <= 300; ++size)
             for (int round = 0; round < 12; ++round) {
                 const std::string bytes = randomBytes(random, size);
                 std::string expected = bytes, got = bytes;
-                const line_bytes::Cleaned want = line_bytes::cleanScalar(expected.data(), size);
-                const line_bytes::Cleaned have = kernels.clean(got.data(), size);
+                const linematch::Cleaned want = linematch::cleanScalar(expected.data(), size);
+                const linematch::Cleaned have = kernels.clean(got.data(), size);
                 ASSERT_EQ(have.size, want.size) << "size " << size;
                 ASSERT_EQ(have.lineEnded, want.lineEnded) << "size " << size;
                 ASSERT_EQ(got.substr(0, have.size), expected.substr(0, want.size))
@@ -75,19 +72,10 @@ TEST(LineBytes, EveryPathMatchesThePlainKernels) {
                 std::string other = bytes;
                 if (size > 0 && round % 3 != 0) other[random() % size] ^= 1 + random() % 255;
                 ASSERT_EQ(kernels.plainPrefix(bytes.data(), other.data(), size),
-                          line_bytes::plainPrefixScalar(bytes.data(), other.data(), size))
+                          linematch::plainPrefixScalar(bytes.data(), other.data(), size))
                     << "size " << size;
             }
     }
-}
-
-TEST(LineBytes, TheWidestPathIsActiveUnlessPinned) {
-    EXPECT_TRUE(line_bytes::supported(Path::scalar));
-    EXPECT_EQ(line_bytes::pathChoice.active(), line_bytes::pathChoice.widest());
-    line_bytes::pathChoice.pin(Path::scalar);
-    EXPECT_EQ(line_bytes::pathChoice.active(), Path::scalar);
-    line_bytes::pathChoice.pin(line_bytes::pathChoice.widest());
-    EXPECT_EQ(line_bytes::pathChoice.active(), line_bytes::pathChoice.widest());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-#include "check/same_bytes.h"
+#include "check/shortcuts.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "check/judge.h"
+#include "check/kernels.h"
+#include "cpu/tests/path_name.h"
 #include "platform/testing/memory_io.h"
 
 namespace check {
@@ -48,11 +52,15 @@ TEST(SameIntegers, StopsAfterTheLastBlankBeforeAnyDoubt) {
         {"x", "x", 0, 0},
         {"1 ", "2 ", 0, 0},
     };
-    for (const auto& c : cases) {
-        std::size_t n = std::min(c.a.size(), c.b.size());
-        check::SameRun run = check::sameIntegers(c.a.data(), c.b.data(), n);
-        EXPECT_EQ(run.length, c.length) << '"' << c.a << "\" vs \"" << c.b << '"';
-        EXPECT_EQ(run.integers, c.integers) << '"' << c.a << "\" vs \"" << c.b << '"';
+    for (cpu::Path path : check::kPaths) {
+        if (!cpu::supported(path)) continue;
+        SCOPED_TRACE(cpu::name(path));
+        for (const auto& c : cases) {
+            std::size_t n = std::min(c.a.size(), c.b.size());
+            check::SameRun run = check::kernels(path).sameIntegers(c.a.data(), c.b.data(), n);
+            EXPECT_EQ(run.length, c.length) << '"' << c.a << "\" vs \"" << c.b << '"';
+            EXPECT_EQ(run.integers, c.integers) << '"' << c.a << "\" vs \"" << c.b << '"';
+        }
     }
 }
 
@@ -60,34 +68,45 @@ TEST(SameIntegers, CountsAcrossManySteps) {
     std::string text;
     for (int i = 0; i < 5000; ++i)
         text += std::to_string(i * 7919 - 20000) + (i % 3 ? " " : "\r\n");
-    check::SameRun run = check::sameIntegers(text.data(), text.data(), text.size());
+    check::SameRun run = check::sameIntegersScalar(text.data(), text.data(), text.size());
     EXPECT_EQ(run.length, text.size());
     EXPECT_EQ(run.integers, 5000u);
 
     std::string other = text;
     other[3001] ^= 1;  // differs inside the stretch: stops before that item
-    run = check::sameIntegers(text.data(), other.data(), text.size());
+    run = check::sameIntegersScalar(text.data(), other.data(), text.size());
     EXPECT_LE(run.length, 3001u);
     EXPECT_GT(run.length, 2980u);
 }
 
+// The shortcuts on a pinned path from the first byte, or (no path) as the
+// program takes them: the scalar twins until the files are worth the vector
+// path, so that the kernels change in the middle of a file.
 Comparison compare(const std::string& output, const std::string& answer, check::Walk walk,
-                   std::size_t chunk, check::simd::Path path = check::simd::widest()) {
+                   std::size_t chunk, std::optional<cpu::Path> path = std::nullopt) {
     testio::MemoryIo io;
     io.files["o"] = output;
     io.files["a"] = answer;
     io.chunk = chunk;
     auto o = io.openRead("o");
     auto a = io.openRead("a");
-    return check::compareSequences(*o, *a, walk, path);
+    if (path) check::pathChoice.pin(*path);
+    Comparison comparison = check::compareSequences(*o, *a, walk).comparison;
+    check::pathChoice.unpin();
+    return comparison;
 }
 
-// The vector paths this CPU can run; the others are left to a machine that has them.
-std::vector<check::simd::Path> runnablePaths() {
-    std::vector<check::simd::Path> paths;
-    for (check::simd::Path path : check::simd::kPaths)
-        if (check::simd::supported(path)) paths.push_back(path);
+// The paths this CPU can run, each pinned, and the choice by size; the
+// others are left to a machine that has them.
+std::vector<std::optional<cpu::Path>> runnablePaths() {
+    std::vector<std::optional<cpu::Path>> paths = {std::nullopt};
+    for (cpu::Path path : check::kPaths)
+        if (cpu::supported(path)) paths.push_back(path);
     return paths;
+}
+
+std::string nameOf(std::optional<cpu::Path> path) {
+    return path ? cpu::name(*path) : "the choice by size";
 }
 
 // Pairs built to end equal bytes exactly where the value does not follow
@@ -137,11 +156,11 @@ TEST(CompareSequences, ShortcutsGiveThePairByPairVerdictAtTheEdges) {
         for (std::size_t chunk : {1, 4, 9, 27, 28, 29, 65536}) {
             EXPECT_EQ(compare(c.output, c.answer, check::Walk::pairByPair, chunk), c.expected)
                 << '"' << c.output << "\" vs \"" << c.answer << "\", chunk " << chunk;
-            for (check::simd::Path path : runnablePaths())
+            for (std::optional<cpu::Path> path : runnablePaths())
                 EXPECT_EQ(compare(c.output, c.answer, check::Walk::shortcuts, chunk, path),
                           c.expected)
                     << '"' << c.output << "\" vs \"" << c.answer << "\", chunk " << chunk
-                    << ", shortcuts on " << check::simd::name(path);
+                    << ", shortcuts on " << nameOf(path);
         }
 }
 
@@ -194,10 +213,10 @@ TEST(CompareSequences, ShortcutsAgreeWithPairByPairOnRandomPairs) {
         if (pick(2)) std::swap(output, answer);
         std::size_t chunk = pick(3) == 0 ? 1 + pick(16) : 1 + pick(5000);
         Comparison slow = compare(output, answer, check::Walk::pairByPair, 65536);
-        for (check::simd::Path path : runnablePaths()) {
+        for (std::optional<cpu::Path> path : runnablePaths()) {
             Comparison fast = compare(output, answer, check::Walk::shortcuts, chunk, path);
             ASSERT_EQ(fast, slow) << "output \"" << output << "\"\nanswer \"" << answer
-                                  << "\"\nchunk " << chunk << ", " << check::simd::name(path);
+                                  << "\"\nchunk " << chunk << ", " << nameOf(path);
         }
         decidedLate += slow.place > 20;
     }

@@ -1,4 +1,4 @@
-#include "check/vector_kernels.h"
+#include "check/kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,12 @@
 
 #include "check/equal_streams.h"
 #include "check/testing/reference.h"
+#include "cpu/tests/path_name.h"
 #include "platform/testing/memory_io.h"
-#include "tests/harness/test_name.h"
-
-namespace check::simd {
-void PrintTo(Path path, std::ostream* os) {
-    *os << name(path);
-}
-}  // namespace check::simd
 
 namespace {
 
-using check::simd::Path;
+using cpu::Path;
 
 // The scalar twin itself: what a stream holds ('#' the marker).
 TEST(CanonicalStream, ScalarTwinSpellsEachIntegerOneWay) {
@@ -46,12 +40,12 @@ TEST(CanonicalStream, ScalarTwinSpellsEachIntegerOneWay) {
         std::string in = c.in + '\0';
         std::string out(c.in.size() + 65, '?');
         std::uint64_t keep[4];
-        check::simd::StreamState state;
+        check::StreamState state;
         // The first digit of a block is opened by its caller; here the text
         // starts after a virtual blank only when that is given explicitly.
         std::string text = " " + in;
-        std::size_t n = check::simd::canonicalize(Path::scalar, text.data(), text.size() - 1, '#',
-                                                  state, out.data(), keep);
+        std::size_t n =
+            check::canonicalizeScalar(text.data(), text.size() - 1, '#', state, out.data(), keep);
         EXPECT_EQ(out.substr(0, n), c.stream) << '"' << c.in << '"';
     }
 }
@@ -78,9 +72,10 @@ std::vector<std::string> sampleTexts() {
 class Kernels : public testing::TestWithParam<Path> {
   protected:
     void SetUp() override {
-        if (!check::simd::supported(GetParam()))
-            GTEST_SKIP() << check::simd::name(GetParam()) << " is not supported by this CPU";
+        if (!cpu::supported(GetParam()))
+            GTEST_SKIP() << cpu::name(GetParam()) << " is not supported by this CPU";
     }
+    check::Kernels kernels() const { return check::kernels(GetParam()); }
 };
 
 // Fed whole or in pieces of whole blocks, from every start offset, each path
@@ -92,16 +87,16 @@ TEST_P(Kernels, CanonicalizeMatchesTheScalarTwin) {
             std::size_t n = in.size() - 1;
             std::string want(n + 64, '\0'), got(n + 64, '\0');
             std::vector<std::uint64_t> wantKeep(n / 64 + 1), gotKeep(n / 64 + 1);
-            check::simd::StreamState wantState, gotState;
-            std::size_t wantLength = check::simd::canonicalize(
-                Path::scalar, in.data(), n, '<', wantState, want.data(), wantKeep.data());
+            check::StreamState wantState, gotState;
+            std::size_t wantLength = check::canonicalizeScalar(in.data(), n, '<', wantState,
+                                                               want.data(), wantKeep.data());
             for (std::size_t piece : {std::size_t{64}, std::size_t{128}, n}) {
                 gotState = {};
                 std::size_t length = 0;
                 for (std::size_t done = 0; done < n; done += piece)
-                    length += check::simd::canonicalize(
-                        GetParam(), in.data() + done, std::min(piece, n - done), '<', gotState,
-                        got.data() + length, gotKeep.data() + done / 64);
+                    length += kernels().canonicalize(in.data() + done, std::min(piece, n - done),
+                                                     '<', gotState, got.data() + length,
+                                                     gotKeep.data() + done / 64);
                 ASSERT_EQ(got.substr(0, length), want.substr(0, wantLength))
                     << "from " << from << ", pieces of " << piece << ": \"" << in << '"';
                 ASSERT_EQ(gotKeep, wantKeep) << "from " << from << ", pieces of " << piece;
@@ -116,29 +111,27 @@ TEST_P(Kernels, FirstDifferenceAndOpeningsAtEveryPlace) {
     std::string a(300, ' ');
     for (char& c : a) c = " -0123456789<>"[random() % 14];
     for (std::size_t n = 0; n <= a.size(); n += 1 + n / 40) {
-        EXPECT_EQ(check::simd::firstDifference(GetParam(), a.data(), a.data(), n), n);
-        EXPECT_EQ(check::simd::countOpenings(GetParam(), a.data(), n),
-                  check::simd::countOpenings(Path::scalar, a.data(), n))
+        EXPECT_EQ(kernels().firstDifference(a.data(), a.data(), n), n);
+        EXPECT_EQ(kernels().countOpenings(a.data(), n), check::countOpeningsScalar(a.data(), n))
             << n;
         for (std::size_t at = 0; at < n; ++at) {
             std::string b = a;
             b[at] ^= 0x40;
-            ASSERT_EQ(check::simd::firstDifference(GetParam(), a.data(), b.data(), n), at);
+            ASSERT_EQ(kernels().firstDifference(a.data(), b.data(), n), at);
         }
     }
 }
 
-// Against sameIntegers() of same_bytes.h at every length, equal or with one
-// byte changed: blocks end before, at and after every place of doubt.
+// Against the byte-by-byte twin at every length, equal or with one byte
+// changed: blocks end before, at and after every place of doubt.
 TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
     std::mt19937 random(5);
     for (const std::string& text : sampleTexts())
         for (std::size_t n = 0; n <= text.size(); ++n) {
             std::string other = text;
             if (n > 0 && random() % 2) other[random() % n] = "1 -x"[random() % 4];
-            check::SameRun want = check::sameIntegers(text.data(), other.data(), n);
-            check::SameRun got =
-                check::simd::sameIntegers(GetParam(), text.data(), other.data(), n);
+            check::SameRun want = check::sameIntegersScalar(text.data(), other.data(), n);
+            check::SameRun got = kernels().sameIntegers(text.data(), other.data(), n);
             ASSERT_EQ(got.length, want.length) << n << ": \"" << text.substr(0, n) << '"';
             ASSERT_EQ(got.integers, want.integers) << n << ": \"" << text.substr(0, n) << '"';
         }
@@ -156,10 +149,11 @@ check::Comparison compareWithStreams(Path path, const std::string& output,
     auto o = io.openRead("o");
     auto a = io.openRead("a");
     check::IntScanner x(*o), y(*a);
-    check::EqualStreams streams(path);
+    check::EqualStreams streams;
+    const check::Kernels kernels = check::kernels(path);
     using check::Outcome;
     for (std::uint64_t place = 1;; ++place) {
-        place += streams.skip(x, y);
+        place += streams.skip(kernels, x, y);
         check::Integer u, v;
         check::Scan i = x.next(u), j = y.next(v);
         if (i == check::Scan::end && j == check::Scan::end) return {Outcome::pass, place};
@@ -211,9 +205,6 @@ TEST_P(Kernels, EqualStreamsGiveTheReferenceVerdict) {
     EXPECT_GT(decidedLate, 100);  // long enough to have had stretches to skip
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(check::simd::kPaths),
-                         [](const auto& info) {
-                             return blackbox::testName(check::simd::name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(check::kPaths), cpu::testName);
 
 }  // namespace

@@ -1,32 +1,29 @@
-#include "check/vector_kernels.h"
+#include "check/kernels.h"
 
-#include <array>
 #include <cstring>
 
-#include "platform/vector_path.h"
+#include "cpu/pack.h"
 
-#if defined(__x86_64__)
+#if CPU_X86_64
 #include <immintrin.h>
-#define CHECK_X86 1
-#define TARGET_SSSE3 __attribute__((target("ssse3")))
-#define TARGET_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2")))
-#define TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2")))
-#else
-#define CHECK_X86 0
 #endif
 
-namespace check::simd {
+namespace check {
 namespace {
 
-inline bool isDigit(unsigned char c) {
+// Named apart from int_scanner.h's classes, which a single-file build of the
+// program sees in the same namespace.
+inline bool digitByte(unsigned char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
-inline bool isBlank(unsigned char c) {
+inline bool blankByte(unsigned char c) {
     return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
-inline bool isSign(unsigned char c) {
+inline bool signByte(unsigned char c) {
     return c == '+' || c == '-';
 }
+
+}  // namespace
 
 // ---- The scalar twins: what every path computes, one byte at a time. ----
 
@@ -35,18 +32,18 @@ std::size_t canonicalizeScalar(const char* in, std::size_t n, char marker, Strea
     char* o = out;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(in[i]);
-        bool nextDigit = isDigit(static_cast<unsigned char>(in[i + 1]));
+        bool nextDigit = digitByte(static_cast<unsigned char>(in[i + 1]));
         char emit = 0;  // 0: nothing
-        if (isDigit(c)) {
+        if (digitByte(c)) {
             if (!state.inDigits) state.leadingZeros = true;
             if (c != '0') state.leadingZeros = false;
             if (!state.leadingZeros) emit = static_cast<char>(c);
             state.inDigits = true;
         } else {
             state.inDigits = state.leadingZeros = false;
-            if (isSign(c))
+            if (signByte(c))
                 emit = !nextDigit ? marker : c == '-' ? '-' : ' ';
-            else if (isBlank(c))
+            else if (blankByte(c))
                 emit = nextDigit ? ' ' : 0;
             else
                 emit = marker;
@@ -72,7 +69,26 @@ std::uint64_t countOpeningsScalar(const char* p, std::size_t n) {
     return count;
 }
 
-#if CHECK_X86
+SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n) {
+    SameRun run;  // up to the last blank so far
+    std::uint64_t integers = 0;
+    bool digitBefore = false, signBefore = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(a[i]);
+        const bool digit = digitByte(c), blank = blankByte(c), sign = signByte(c);
+        if (c != static_cast<unsigned char>(b[i]) || !(digit || blank || sign) ||
+            (signBefore && !digit))
+            break;
+        integers += digit && !digitBefore;
+        if (blank) run = {i + 1, integers};
+        digitBefore = digit;
+        signBefore = sign;
+    }
+    return run;
+}
+
+#if CPU_X86_64
+namespace {
 
 // ---- Shared by the vector paths: 64 bytes as bit masks, one bit a byte. ----
 
@@ -153,59 +169,22 @@ __attribute__((always_inline)) inline bool sameBlock(SameScan& s, std::size_t po
     return faults == 0;
 }
 
-// For packing the kept bytes of 8 with one byte shuffle: the places of the
-// set bits of each 8-bit mask, and their number.
-struct PackTable {
-    std::uint64_t shuffle[256];
-    std::uint64_t upper[256];  // the same for the upper 8 of 16 bytes
-    unsigned char count[256];
-};
-
-constexpr PackTable makePackTable() {
-    PackTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        std::uint64_t indices = 0;
-        unsigned k = 0;
-        for (unsigned bit = 0; bit < 8; ++bit)
-            if (m >> bit & 1) indices |= std::uint64_t{bit} << (8 * k++);
-        t.shuffle[m] = indices;
-        t.upper[m] = indices + 0x0808080808080808u;
-        t.count[m] = static_cast<unsigned char>(k);
-    }
-    return t;
-}
-
-constexpr PackTable kPack = makePackTable();
-
 // ---- SSSE3: 16 bytes a vector, packing through the table. ----
 
-TARGET_SSSE3 inline __m128i digits16(__m128i v) {
+CPU_TARGET_SSSE3 inline __m128i digits16(__m128i v) {
     __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
     return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
 }
-TARGET_SSSE3 inline __m128i blanks16(__m128i v) {
+CPU_TARGET_SSSE3 inline __m128i blanks16(__m128i v) {
     __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
     __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t);
     return _mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
 }
-TARGET_SSSE3 inline std::uint64_t bits16(__m128i v, int at) {
+CPU_TARGET_SSSE3 inline std::uint64_t bits16(__m128i v, int at) {
     return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(v))} << at;
 }
-TARGET_SSSE3 inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
+CPU_TARGET_SSSE3 inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-
-// Packs the bytes of `v` whose bits of `keep` (16) are set to `o`.
-TARGET_SSSE3 inline __attribute__((always_inline)) char* pack16(__m128i v, unsigned keep, char* o) {
-    unsigned lo = keep & 0xFF, hi = keep >> 8;
-    __m128i index =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack.shuffle[lo])),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack.upper[hi])));
-    __m128i packed = _mm_shuffle_epi8(v, index);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), packed);
-    o += kPack.count[lo];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_unpackhi_epi64(packed, packed));
-    return o + kPack.count[hi];
 }
 
 // A block with a byte that is no blank, digit or sign, or with a sign that
@@ -223,7 +202,7 @@ inline char* streamBlockScalar(const char* p, std::uint64_t valid, char marker, 
     return o + canonicalizeScalar(p, n, marker, state, o, keep);
 }
 
-TARGET_SSSE3 inline __attribute__((always_inline)) char* streamBlockSsse3(
+CPU_TARGET_SSSE3 inline __attribute__((always_inline)) char* streamBlockSsse3(
     const char* p, std::uint64_t valid, char marker, StreamState& state, char* o,
     std::uint64_t* keep) {
     Classes c{};
@@ -239,18 +218,18 @@ TARGET_SSSE3 inline __attribute__((always_inline)) char* streamBlockSsse3(
         c.sign |= bits16(_mm_or_si128(plus, minus), 16 * k);
         c.blank |= bits16(blank, 16 * k);
     }
-    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
+    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
     if (!plainBlock(c, valid)) return streamBlockScalar(p, valid, marker, state, o, keep);
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
     for (int k = 0; k < 4; ++k) {
         __m128i t = select16(toSpace[k], _mm_set1_epi8(' '), v[k]);
-        o = pack16(t, static_cast<unsigned>(m.keep >> (16 * k)) & 0xFFFF, o);
+        o = cpu::pack16(t, static_cast<unsigned>(m.keep >> (16 * k)) & 0xFFFF, o);
     }
     return o;
 }
 
-TARGET_SSSE3 std::size_t firstDifferenceSsse3(const char* a, const char* b, std::size_t n) {
+CPU_TARGET_SSSE3 std::size_t firstDifferenceSsse3(const char* a, const char* b, std::size_t n) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -262,7 +241,7 @@ TARGET_SSSE3 std::size_t firstDifferenceSsse3(const char* a, const char* b, std:
 }
 
 // Byte-wide counters, summed before they can overflow.
-TARGET_SSSE3 std::uint64_t countOpeningsSsse3(const char* p, std::size_t n) {
+CPU_TARGET_SSSE3 std::uint64_t countOpeningsSsse3(const char* p, std::size_t n) {
     std::uint64_t count = 0;
     std::size_t i = 0;
     while (i + 16 <= n) {
@@ -282,26 +261,26 @@ TARGET_SSSE3 std::uint64_t countOpeningsSsse3(const char* p, std::size_t n) {
 
 // ---- AVX2: 32 bytes a vector, packing through the table per 16. ----
 
-TARGET_AVX2 inline __m256i digits32(__m256i v) {
+CPU_TARGET_AVX2 inline __m256i digits32(__m256i v) {
     __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
 }
-TARGET_AVX2 inline __m256i blanks32(__m256i v) {
+CPU_TARGET_AVX2 inline __m256i blanks32(__m256i v) {
     __m256i t = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
     __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(4)), t);
     return _mm256_or_si256(control, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
 }
-TARGET_AVX2 inline __m256i signs32(__m256i v) {
+CPU_TARGET_AVX2 inline __m256i signs32(__m256i v) {
     return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')));
 }
-TARGET_AVX2 inline std::uint64_t bits32(__m256i v, int at) {
+CPU_TARGET_AVX2 inline std::uint64_t bits32(__m256i v, int at) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << at;
 }
 
-TARGET_AVX2 inline __attribute__((always_inline)) Classes classes32(const char* p, __m256i* v,
-                                                                    __m256i* d, __m256i* s,
-                                                                    __m256i* b) {
+CPU_TARGET_AVX2 inline __attribute__((always_inline)) Classes classes32(const char* p, __m256i* v,
+                                                                        __m256i* d, __m256i* s,
+                                                                        __m256i* b) {
     Classes c{};
     for (int k = 0; k < 2; ++k) {
         v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
@@ -317,14 +296,12 @@ TARGET_AVX2 inline __attribute__((always_inline)) Classes classes32(const char* 
     return c;
 }
 
-TARGET_AVX2 inline __attribute__((always_inline)) char* streamBlockAvx2(const char* p,
-                                                                        std::uint64_t valid,
-                                                                        char marker,
-                                                                        StreamState& state, char* o,
-                                                                        std::uint64_t* keep) {
+CPU_TARGET_AVX2 inline __attribute__((always_inline)) char* streamBlockAvx2(
+    const char* p, std::uint64_t valid, char marker, StreamState& state, char* o,
+    std::uint64_t* keep) {
     __m256i v[2], d[2], s[2], b[2];
     Classes c = classes32(p, v, d, s, b);
-    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
+    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
     if (!plainBlock(c, valid)) return streamBlockScalar(p, valid, marker, state, o, keep);
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
@@ -332,13 +309,13 @@ TARGET_AVX2 inline __attribute__((always_inline)) char* streamBlockAvx2(const ch
         __m256i plus = _mm256_cmpeq_epi8(v[k], _mm256_set1_epi8('+'));
         __m256i t = _mm256_blendv_epi8(v[k], _mm256_set1_epi8(' '), _mm256_or_si256(plus, b[k]));
         auto bits = static_cast<unsigned>(m.keep >> (32 * k));
-        o = pack16(_mm256_castsi256_si128(t), bits & 0xFFFF, o);
-        o = pack16(_mm256_extracti128_si256(t, 1), bits >> 16, o);
+        o = cpu::pack16(_mm256_castsi256_si128(t), bits & 0xFFFF, o);
+        o = cpu::pack16(_mm256_extracti128_si256(t, 1), bits >> 16, o);
     }
     return o;
 }
 
-TARGET_AVX2 std::size_t firstDifferenceAvx2(const char* a, const char* b, std::size_t n) {
+CPU_TARGET_AVX2 std::size_t firstDifferenceAvx2(const char* a, const char* b, std::size_t n) {
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
@@ -349,7 +326,7 @@ TARGET_AVX2 std::size_t firstDifferenceAvx2(const char* a, const char* b, std::s
     return i + firstDifferenceScalar(a + i, b + i, n - i);
 }
 
-TARGET_AVX2 std::uint64_t countOpeningsAvx2(const char* p, std::size_t n) {
+CPU_TARGET_AVX2 std::uint64_t countOpeningsAvx2(const char* p, std::size_t n) {
     std::uint64_t count = 0;
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -362,7 +339,7 @@ TARGET_AVX2 std::uint64_t countOpeningsAvx2(const char* p, std::size_t n) {
     return count + countOpeningsScalar(p + i, n - i);
 }
 
-TARGET_AVX2 SameRun sameIntegersAvx2(const char* a, const char* b, std::size_t n) {
+CPU_TARGET_AVX2 SameRun sameIntegersAvx2(const char* a, const char* b, std::size_t n) {
     SameScan s;
     std::size_t pos = 0;
     __m256i v[2], d[2], sg[2], bl[2];
@@ -392,7 +369,7 @@ TARGET_AVX2 SameRun sameIntegersAvx2(const char* a, const char* b, std::size_t n
 
 // ---- AVX-512 with VBMI2: the kept bytes packed by one compress. ----
 
-TARGET_AVX512 inline Classes classes64(__m512i v) {
+CPU_TARGET_AVX512 inline Classes classes64(__m512i v) {
     __m512i d = _mm512_sub_epi8(v, _mm512_set1_epi8('0'));
     __m512i t = _mm512_sub_epi8(v, _mm512_set1_epi8('\t'));
     Classes c;
@@ -406,12 +383,12 @@ TARGET_AVX512 inline Classes classes64(__m512i v) {
     return c;
 }
 
-TARGET_AVX512 inline __attribute__((always_inline)) char* streamBlockAvx512(
+CPU_TARGET_AVX512 inline __attribute__((always_inline)) char* streamBlockAvx512(
     const char* p, std::uint64_t valid, char marker, StreamState& state, char* o,
     std::uint64_t* keep) {
     __m512i v = _mm512_loadu_si512(p);
     Classes c = classes64(v);
-    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
+    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
     __m512i t = _mm512_mask_blend_epi8(m.space, v, _mm512_set1_epi8(' '));
@@ -422,7 +399,7 @@ TARGET_AVX512 inline __attribute__((always_inline)) char* streamBlockAvx512(
     return o + __builtin_popcountll(m.keep);
 }
 
-TARGET_AVX512 std::size_t firstDifferenceAvx512(const char* a, const char* b, std::size_t n) {
+CPU_TARGET_AVX512 std::size_t firstDifferenceAvx512(const char* a, const char* b, std::size_t n) {
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64) {
         std::uint64_t differ =
@@ -435,12 +412,12 @@ TARGET_AVX512 std::size_t firstDifferenceAvx512(const char* a, const char* b, st
     return differ ? i + static_cast<unsigned>(__builtin_ctzll(differ)) : n;
 }
 
-TARGET_AVX512 inline std::uint64_t openings(__m512i v) {
+CPU_TARGET_AVX512 inline std::uint64_t openings(__m512i v) {
     return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
 }
 
-TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n) {
+CPU_TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n) {
     std::uint64_t count = 0;
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64)
@@ -450,7 +427,7 @@ TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n) {
                        __builtin_popcountll(openings(_mm512_maskz_loadu_epi8(rest, p + i)) & rest));
 }
 
-TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
+CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
     SameScan s;
     std::size_t pos = 0;
     for (; pos + 64 <= n; pos += 64) {
@@ -465,6 +442,96 @@ TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size
         sameBlock(s, pos, classes64(v), equal, valid);
     }
     return s.result();
+}
+
+// ---- SSE2: the SSSE3 path's sameIntegers(), 16 bytes at a time. ----
+
+// Sixteen bytes handled as one; gcc and clang turn these into SSE2.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kWidth = sizeof(Bytes);
+// Vectors per step: a step is accepted or handed to the byte loop as a whole.
+constexpr std::size_t kVectors = 8;
+constexpr std::size_t kStep = kWidth * kVectors;
+// Steps whose counts a byte-wide lane can hold: each adds at most kVectors.
+constexpr std::size_t kStepsPerBatch = 255 / kVectors;
+
+Bytes load(const unsigned char* p) {
+    Bytes v;
+    std::memcpy(&v, p, kWidth);
+    return v;
+}
+
+bool any(Bytes v) {
+    std::uint64_t half[2];
+    std::memcpy(half, &v, kWidth);
+    return (half[0] | half[1]) != 0;
+}
+
+// Digits of p[from..to) that start a number (p[-1] counts as white space).
+std::uint64_t countStarts(const unsigned char* p, std::size_t from, std::size_t to) {
+    std::uint64_t count = 0;
+    for (std::size_t i = from; i < to; ++i)
+        count += digitByte(p[i]) && (i == 0 || !digitByte(p[i - 1]));
+    return count;
+}
+
+SameRun sameIntegersSse2(const char* a, const char* b, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(a);
+    const auto* q = reinterpret_cast<const unsigned char*>(b);
+    // The first byte by the twin's rules: a sign there has no byte before it.
+    if (n == 0 || p[0] != q[0] || !(digitByte(p[0]) || blankByte(p[0]) || signByte(p[0])))
+        return {};
+    std::uint64_t integers = digitByte(p[0]);
+    std::size_t counted = 1;  // bytes whose number starts are in `integers`
+
+    // Whole steps that are equal in both and hold only acceptable bytes; each
+    // vector also reads the bytes one place back to see number starts and
+    // signs. Lane counters are emptied before they can overflow.
+    bool clean = true;
+    while (clean && counted + kStep <= n) {
+        Bytes batch{};
+        for (std::size_t s = 0; s < kStepsPerBatch && counted + kStep <= n; ++s) {
+            Bytes starts{}, faults{};
+            for (std::size_t k = 0; k < kVectors; ++k) {
+                std::size_t at = counted + k * kWidth;
+                Bytes c = load(p + at), before = load(p + at - 1), other = load(q + at);
+                Bytes digit = (Bytes)(c - '0' <= 9);
+                Bytes digitBefore = (Bytes)(before - '0' <= 9);
+                Bytes signBefore = (Bytes)((before == '+') | (before == '-'));
+                Bytes blank = (Bytes)((c == ' ') | (c - '\t' <= 4));
+                Bytes sign = (Bytes)((c == '+') | (c == '-'));
+                starts -= digit & ~digitBefore;  // lanes are 0 or 0xFF: this adds 1 per start
+                faults |= ~(digit | blank | sign) | (signBefore & ~digit) | (c ^ other);
+            }
+            if (any(faults)) {
+                clean = false;
+                break;
+            }
+            batch += starts;
+            counted += kStep;
+        }
+        unsigned char lanes[kWidth];
+        std::memcpy(lanes, &batch, kWidth);
+        for (unsigned char lane : lanes) integers += lane;
+    }
+
+    // The rest byte by byte, up to the first difference or unacceptable byte.
+    std::size_t limit = counted;
+    auto bad = [p](std::size_t i) {
+        return (signByte(p[i - 1]) && !digitByte(p[i])) ||
+               !(digitByte(p[i]) || blankByte(p[i]) || signByte(p[i]));
+    };
+    while (limit < n && p[limit] == q[limit] && !bad(limit)) ++limit;
+
+    // End after the last white space before the limit, so that no integer and
+    // no sign is cut.
+    std::size_t length = limit;
+    while (length > 0 && !blankByte(p[length - 1])) --length;
+    if (length >= counted)
+        integers += countStarts(p, counted, length);
+    else
+        integers -= countStarts(p, length, counted);
+    return {length, integers};
 }
 
 // Runs BLOCK on each 64 bytes of in[0, n) in a function of its own target;
@@ -486,113 +553,30 @@ TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size
         return static_cast<std::size_t>(o - out);                                           \
     }
 
-CHECK_STREAM_LOOP(TARGET_SSSE3, canonicalizeSsse3, streamBlockSsse3)
-CHECK_STREAM_LOOP(TARGET_AVX2, canonicalizeAvx2, streamBlockAvx2)
-CHECK_STREAM_LOOP(TARGET_AVX512, canonicalizeAvx512, streamBlockAvx512)
-
-#endif  // CHECK_X86
+CHECK_STREAM_LOOP(CPU_TARGET_SSSE3, canonicalizeSsse3, streamBlockSsse3)
+CHECK_STREAM_LOOP(CPU_TARGET_AVX2, canonicalizeAvx2, streamBlockAvx2)
+CHECK_STREAM_LOOP(CPU_TARGET_AVX512, canonicalizeAvx512, streamBlockAvx512)
 
 }  // namespace
+#endif  // CPU_X86_64
 
-const char* name(Path path) {
+Kernels kernels(cpu::Path path) {
     switch (path) {
-        case Path::scalar:
-            return "scalar";
-        case Path::ssse3:
-            return "SSSE3";
-        case Path::avx2:
-            return "AVX2";
-        case Path::avx512:
-            return "AVX-512 VBMI2";
-    }
-    return "?";
-}
-
-bool supported(Path path) {
-    switch (path) {
-        case Path::scalar:
-            return true;
-#if CHECK_X86
-        case Path::ssse3:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("ssse3");
-        case Path::avx2:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                   __builtin_cpu_supports("bmi2");
-        case Path::avx512:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
-                   __builtin_cpu_supports("bmi2");
+#if CPU_X86_64
+        case cpu::Path::ssse3:
+            return {canonicalizeSsse3, firstDifferenceSsse3, countOpeningsSsse3, sameIntegersSse2};
+        case cpu::Path::avx2:
+            return {canonicalizeAvx2, firstDifferenceAvx2, countOpeningsAvx2, sameIntegersAvx2};
+        case cpu::Path::avx512:
+            return {canonicalizeAvx512, firstDifferenceAvx512, countOpeningsAvx512,
+                    sameIntegersAvx512};
 #endif
         default:
-            return false;
+            return {canonicalizeScalar, firstDifferenceScalar, countOpeningsScalar,
+                    sameIntegersScalar};
     }
 }
 
-Path widest() {
-    static const Path path = platform::widestOf(kPaths, supported);
-    return path;
-}
+constinit cpu::PathChoice pathChoice{kPaths};
 
-std::size_t canonicalize(Path path, const char* in, std::size_t n, char marker, StreamState& state,
-                         char* out, std::uint64_t* keep) {
-    switch (path) {
-#if CHECK_X86
-        case Path::avx512:
-            return canonicalizeAvx512(in, n, marker, state, out, keep);
-        case Path::avx2:
-            return canonicalizeAvx2(in, n, marker, state, out, keep);
-        case Path::ssse3:
-            return canonicalizeSsse3(in, n, marker, state, out, keep);
-#endif
-        default:
-            return canonicalizeScalar(in, n, marker, state, out, keep);
-    }
-}
-
-std::size_t firstDifference(Path path, const char* a, const char* b, std::size_t n) {
-    switch (path) {
-#if CHECK_X86
-        case Path::avx512:
-            return firstDifferenceAvx512(a, b, n);
-        case Path::avx2:
-            return firstDifferenceAvx2(a, b, n);
-        case Path::ssse3:
-            return firstDifferenceSsse3(a, b, n);
-#endif
-        default:
-            return firstDifferenceScalar(a, b, n);
-    }
-}
-
-std::uint64_t countOpenings(Path path, const char* p, std::size_t n) {
-    switch (path) {
-#if CHECK_X86
-        case Path::avx512:
-            return countOpeningsAvx512(p, n);
-        case Path::avx2:
-            return countOpeningsAvx2(p, n);
-        case Path::ssse3:
-            return countOpeningsSsse3(p, n);
-#endif
-        default:
-            return countOpeningsScalar(p, n);
-    }
-}
-
-SameRun sameIntegers(Path path, const char* a, const char* b, std::size_t n) {
-    switch (path) {
-#if CHECK_X86
-        case Path::avx512:
-            return n ? sameIntegersAvx512(a, b, n) : SameRun{};
-        case Path::avx2:
-            return n ? sameIntegersAvx2(a, b, n) : SameRun{};
-#endif
-        default:
-            return check::sameIntegers(a, b, n);
-    }
-}
-
-}  // namespace check::simd
+}  // namespace check

@@ -1,13 +1,14 @@
-#include "linematch/line_bytes.h"
+#include "linematch/kernels.h"
 
 #include <cstdint>
 
-#if defined(__x86_64__)
+#include "cpu/pack.h"
+
+#if CPU_X86_64
 #include <immintrin.h>
-#define LINEMATCH_X86 1
 #endif
 
-namespace linematch::line_bytes {
+namespace linematch {
 namespace {
 
 bool endsLine(char c) {
@@ -45,7 +46,7 @@ std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size) {
     return plainPrefixFrom(a, b, 0, size);
 }
 
-#ifdef LINEMATCH_X86
+#if CPU_X86_64
 namespace {
 
 // Each path reads the block one vector at a time and finds its LF, 0x1A and
@@ -90,46 +91,7 @@ std::size_t plainPrefixSse2(const char* a, const char* b, std::size_t size) {
     return plainPrefixFrom(a, b, i, size);
 }
 
-// For each 8-bit mask, the places of its set bits in order (a pshufb control
-// that gathers the kept bytes of 8 to the front) and their count (a CPU with
-// SSSE3 may lack POPCNT).
-struct Gathers {
-    std::uint64_t control[256];
-    std::uint8_t count[256];
-};
-
-constexpr Gathers gathers() {
-    Gathers g{};
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        std::uint64_t control = 0;
-        int kept = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (mask >> bit & 1) control |= std::uint64_t(bit) << 8 * kept++;
-        g.control[mask] = control;
-        g.count[mask] = static_cast<std::uint8_t>(kept);
-    }
-    return g;
-}
-
-constexpr Gathers kGathers = gathers();
-
-// Stores the bytes of `half` whose bit in `keep` (16 bits) is set, in order,
-// at bytes + to; returns the new `to`. Writes 16 bytes at most past `to`.
-__attribute__((target("ssse3"))) inline std::size_t squeeze16(char* bytes, std::size_t to,
-                                                              __m128i half, unsigned keep) {
-    const unsigned low = keep & 0xFF, high = keep >> 8 & 0xFF;
-    const __m128i control =
-        _mm_set_epi64x(static_cast<long long>(kGathers.control[high] + 0x0808080808080808u),
-                       static_cast<long long>(kGathers.control[low]));
-    const __m128i squeezed = _mm_shuffle_epi8(half, control);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + to), squeezed);
-    to += kGathers.count[low];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + to),
-                     _mm_unpackhi_epi64(squeezed, squeezed));
-    return to + kGathers.count[high];
-}
-
-__attribute__((target("ssse3"))) Cleaned cleanSsse3(char* bytes, std::size_t size) {
+CPU_TARGET_SSSE3 Cleaned cleanSsse3(char* bytes, std::size_t size) {
     const __m128i lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(0x1A), cr = _mm_set1_epi8('\r');
     std::size_t from = 0, to = 0;
     for (; from + 16 <= size; from += 16) {
@@ -143,13 +105,13 @@ __attribute__((target("ssse3"))) Cleaned cleanSsse3(char* bytes, std::size_t siz
             continue;
         }
         const unsigned before = ends == 0 ? 0xFFFFu : (1u << __builtin_ctz(ends)) - 1;
-        to = squeeze16(bytes, to, v, ~crs & before);
+        to = static_cast<std::size_t>(cpu::pack16(v, ~crs & before, bytes + to) - bytes);
         if (ends != 0) return {to, true};
     }
     return cleanFrom(bytes, from, to, size);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) Cleaned cleanAvx2(char* bytes, std::size_t size) {
+CPU_TARGET_AVX2 Cleaned cleanAvx2(char* bytes, std::size_t size) {
     const __m256i lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8(0x1A),
                   cr = _mm256_set1_epi8('\r');
     std::size_t from = 0, to = 0;
@@ -166,15 +128,15 @@ __attribute__((target("avx2,popcnt,bmi"))) Cleaned cleanAvx2(char* bytes, std::s
         // Bytes before the line's end that are no CR.
         const std::uint32_t before = ends == 0 ? ~0u : (1u << __builtin_ctz(ends)) - 1;
         const std::uint32_t keep = ~crs & before;
-        to = squeeze16(bytes, to, _mm256_castsi256_si128(v), keep & 0xFFFF);
-        to = squeeze16(bytes, to, _mm256_extracti128_si256(v, 1), keep >> 16);
+        char* out = cpu::pack16(_mm256_castsi256_si128(v), keep & 0xFFFF, bytes + to);
+        out = cpu::pack16(_mm256_extracti128_si256(v, 1), keep >> 16, out);
+        to = static_cast<std::size_t>(out - bytes);
         if (ends != 0) return {to, true};
     }
     return cleanFrom(bytes, from, to, size);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t plainPrefixAvx2(const char* a, const char* b,
-                                                                       std::size_t size) {
+CPU_TARGET_AVX2 std::size_t plainPrefixAvx2(const char* a, const char* b, std::size_t size) {
     const __m256i lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8(0x1A),
                   cr = _mm256_set1_epi8('\r');
     std::size_t i = 0;
@@ -209,13 +171,10 @@ constexpr Specials specials() {
 
 constexpr Specials kSpecials = specials();
 
-#define LINEMATCH_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi"
-
 // Squeezes one vector of `count` bytes (its bytes past them zero): returns
 // the new `to`, or sets `ended`.
-__attribute__((target(LINEMATCH_AVX512))) inline std::size_t squeeze64(char* bytes, std::size_t to,
-                                                                       __m512i v, __mmask64 present,
-                                                                       bool& ended) {
+CPU_TARGET_AVX512 inline std::size_t squeeze64(char* bytes, std::size_t to, __m512i v,
+                                               __mmask64 present, bool& ended) {
     const __mmask64 ends = (_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')) |
                             _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x1A))) &
                            present;
@@ -232,7 +191,7 @@ __attribute__((target(LINEMATCH_AVX512))) inline std::size_t squeeze64(char* byt
     return to + kept;
 }
 
-__attribute__((target(LINEMATCH_AVX512))) Cleaned cleanAvx512(char* bytes, std::size_t size) {
+CPU_TARGET_AVX512 Cleaned cleanAvx512(char* bytes, std::size_t size) {
     const __m512i table = _mm512_loadu_si512(kSpecials.byte);
     std::size_t from = 0, to = 0;
     bool ended = false;
@@ -269,15 +228,12 @@ __attribute__((target(LINEMATCH_AVX512))) Cleaned cleanAvx512(char* bytes, std::
 }
 
 // Where x and y differ or x holds LF, CR or 0x1A.
-__attribute__((target(LINEMATCH_AVX512))) inline __mmask64 stops(__m512i x, __m512i y,
-                                                                 __m512i table) {
+CPU_TARGET_AVX512 inline __mmask64 stops(__m512i x, __m512i y, __m512i table) {
     return _mm512_cmpneq_epi8_mask(x, y) |
            _mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, x, table), x);
 }
 
-__attribute__((target(LINEMATCH_AVX512))) std::size_t plainPrefixAvx512(const char* a,
-                                                                        const char* b,
-                                                                        std::size_t size) {
+CPU_TARGET_AVX512 std::size_t plainPrefixAvx512(const char* a, const char* b, std::size_t size) {
     const __m512i table = _mm512_loadu_si512(kSpecials.byte);
     std::size_t i = 0;
     for (; i + 128 <= size; i += 128) {
@@ -301,41 +257,16 @@ __attribute__((target(LINEMATCH_AVX512))) std::size_t plainPrefixAvx512(const ch
 }  // namespace
 #endif
 
-bool supported(Path path) {
+Kernels kernels(cpu::Path path) {
     switch (path) {
-        case Path::scalar:
-            return true;
-#ifdef LINEMATCH_X86
-        case Path::sse2:
-            return true;  // every x86-64 has it
-        case Path::ssse3:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("ssse3");
-        case Path::avx2:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                   __builtin_cpu_supports("bmi");
-        case Path::avx512:
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-                   __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-#endif
-        default:
-            return false;
-    }
-}
-
-Kernels kernels(Path path) {
-    switch (path) {
-#ifdef LINEMATCH_X86
-        case Path::sse2:
+#if CPU_X86_64
+        case cpu::Path::sse2:
             return {cleanSse2, plainPrefixSse2};
-        case Path::ssse3:
+        case cpu::Path::ssse3:
             return {cleanSsse3, plainPrefixSse2};
-        case Path::avx2:
+        case cpu::Path::avx2:
             return {cleanAvx2, plainPrefixAvx2};
-        case Path::avx512:
+        case cpu::Path::avx512:
             return {cleanAvx512, plainPrefixAvx512};
 #endif
         default:
@@ -343,22 +274,6 @@ Kernels kernels(Path path) {
     }
 }
 
-const char* name(Path path) {
-    switch (path) {
-        case Path::scalar:
-            return "scalar";
-        case Path::sse2:
-            return "sse2";
-        case Path::ssse3:
-            return "ssse3";
-        case Path::avx2:
-            return "avx2";
-        case Path::avx512:
-            return "avx512vbmi2";
-    }
-    return "?";
-}
+constinit cpu::PathChoice pathChoice{kPaths};
 
-platform::PathChoice<Path, std::size(kPaths)> pathChoice(kPaths, supported);
-
-}  // namespace linematch::line_bytes
+}  // namespace linematch

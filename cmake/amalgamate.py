@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Joins one program's sources into a single C++ file a judge can compile.
+
+    amalgamate.py MANIFEST OUTPUT DEPFILE
+
+MANIFEST (written by cmake/amalgamation.cmake) has one `key=value` a line:
+name, version, gui (1 for a program without a console window on Windows),
+licence (a file, may be absent), root and build (the source and build folders), then any number of define, include (a folder
+searched for quoted includes) and source lines, in order. Each project header
+is inlined once, where it is first included unconditionally; system headers
+stay as they are. DEPFILE lists every file read, for the build's dependency
+scan.
+"""
+
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# An include through a macro the build defines as a quoted name.
+MACRO_INCLUDE = re.compile(r"^\s*#\s*include\s+([A-Za-z_]\w*)\s*$")
+PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\b")
+OPENS = re.compile(r"^\s*#\s*if")
+CLOSES = re.compile(r"^\s*#\s*endif\b")
+
+
+def read_manifest(path):
+    fields = {"define": [], "include": [], "source": []}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("=")
+            if not value:
+                continue
+            if key in ("define", "include", "source"):
+                if value not in fields[key]:
+                    fields[key].append(value)
+            else:
+                fields[key] = value
+    return fields
+
+
+class Joiner:
+    def __init__(self, include_dirs, roots, defines):
+        self.include_dirs = include_dirs
+        self.named = {}  # macro: the file name it stands for
+        for define in defines:
+            macro, _, value = define.partition("=")
+            if len(value) > 1 and value[0] == value[-1] == '"':
+                self.named[macro] = value[1:-1]
+        self.roots = roots
+        self.inlined = set()  # headers whose text already stands unconditionally
+        self.read = []
+        self.out = []
+
+    def find(self, name, including):
+        for folder in [os.path.dirname(including)] + self.include_dirs:
+            candidate = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(candidate):
+                return candidate
+        return None
+
+    def join(self, path, depth):
+        """Copies `path` into the output; `depth` counts the preprocessor
+        conditionals open around it, so that a header first met inside one
+        is inlined again (under its own guard) where it is next needed."""
+        self.read.append(path)
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        for number, line in enumerate(lines, 1):
+            if PRAGMA_ONCE.match(line):
+                continue
+            if OPENS.match(line):
+                depth += 1
+            elif CLOSES.match(line):
+                depth -= 1
+            m = INCLUDE.match(line)
+            macro = MACRO_INCLUDE.match(line)
+            if m:
+                name = m.group(1)
+            elif macro and macro.group(1) in self.named:
+                name = self.named[macro.group(1)]
+            else:
+                self.out.append(line)
+                continue
+            header = self.find(name, path)
+            if header is None:
+                sys.exit(f"{path}:{number}: {name} not found in {self.include_dirs}")
+            if header in self.inlined:
+                continue
+            guard = "CHECKERS_AMALGAMATED_" + re.sub(r"\W", "_", self.shown(header)).upper()
+            self.out.append(f"// ---- {self.shown(header)}")
+            self.out += [f"#ifndef {guard}", f"#define {guard}"]
+            self.join(header, depth)
+            self.out += [f"#endif  // {guard}", f"// ---- end of {self.shown(header)}"]
+            if depth == 0:
+                self.inlined.add(header)
+
+    def shown(self, path):
+        """The path as the tree names it (the source or the build folder)."""
+        for root in self.roots:
+            relative = os.path.relpath(path, root)
+            if not relative.startswith(".."):
+                return relative
+        return os.path.basename(path)
+
+
+def header(fields, licence_lines):
+    name = fields["name"]
+    windows = "-static -mwindows" if fields.get("gui") == "1" else "-static"
+    lines = [
+        f"// {name}.cpp: the checker {name} of contest-checkers {fields['version']} as one C++20 source",
+        "// file, generated from the project's tree (core, platform layer, adapter and",
+        "// kernels); edit the tree, not this file.",
+        "//",
+        "// Build it with one compiler call:",
+        f"//   Linux, g++ 11 or later: g++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Linux, clang++:         clang++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Windows, MinGW-w64:     g++ -std=c++20 -O2 {windows} {name}.cpp -o {name}.exe",
+        f"//   other POSIX systems:    c++ -std=c++20 -O2 {name}.cpp -o {name}",
+        "// The vector paths are chosen when it runs, for the CPU it runs on; on",
+        "// another CPU than x86-64 the scalar paths do the work.",
+    ]
+    if licence_lines:
+        lines += ["//"] + [("// " + line).rstrip() for line in licence_lines]
+    else:
+        lines += ["//", "// SPDX-License-Identifier: MIT"]
+    return lines
+
+
+def main():
+    manifest, output, depfile = sys.argv[1:4]
+    fields = read_manifest(manifest)
+    licence = fields.get("licence")
+    licence_lines = []
+    if licence and os.path.isfile(licence):
+        with open(licence, encoding="utf-8") as f:
+            licence_lines = f.read().strip("\n").splitlines()
+    joiner = Joiner(fields["include"], [fields["build"], fields["root"]], fields["define"])
+    joiner.out += header(fields, licence_lines)
+    joiner.out.append("")
+    for define in fields["define"]:
+        macro, equals, value = define.partition("=")
+        joiner.out.append(f"#define {macro} {value}" if equals else f"#define {macro} 1")
+    for source in fields["source"]:
+        joiner.out += ["", f"// ==== {joiner.shown(source)}"]
+        joiner.join(source, 0)
+    text = "\n".join(joiner.out) + "\n"
+    temporary = output + ".tmp"
+    with open(temporary, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    os.replace(temporary, output)
+    with open(depfile, "w", encoding="utf-8") as f:
+        deps = [manifest] + ([licence] if licence_lines else []) + joiner.read
+        f.write(output.replace(" ", "\\ ") + ": " + " \\\n  ".join(d.replace(" ", "\\ ") for d in deps) + "\n")
+
+
+if __name__ == "__main__":
+    main()
