@@ -135,7 +135,7 @@ def main():
     if licence and os.path.isfile(licence):
         with open(licence, encoding="utf-8") as f:
             licence_lines = f.read().strip("\n").splitlines()
-    joiner = Joiner(fields["include"], [fields["root"], fields["build"]], fields["define"])
+    joiner = Joiner(fields["include"], [fields["build"], fields["root"]], fields["define"])
     joiner.out += header(fields, licence_lines)
     joiner.out.append("")
     for define in fields["define"]:

@@ -18,7 +18,8 @@ struct Features {
 Features byCpuid();
 #endif
 
-#if CPU_X86_64 && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The header is C: its _Bool is a type only g++ takes in C++.
+#if CPU_X86_64 && defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #define CPU_PROBE_GLIBC 1
 // What glibc found at start for its own string functions: no CPUID at all.
 Features byCLibrary();
