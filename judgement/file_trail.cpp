@@ -176,7 +176,9 @@ std::span<char> FileTrail::fill() {
         done_ = true;
         return {};
     }
-    const int slot = started_ ? 1 - current_ : current_;
+    // The block before is kept only for the diagnosis: without it one
+    // buffer serves, and the reader's data stays within half the cache.
+    const int slot = started_ && options_.positions ? 1 - current_ : current_;
     Block& block = blocks_[slot];
     if (!block.data)
         block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
