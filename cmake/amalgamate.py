@@ -108,22 +108,21 @@ def header(fields, licence_lines):
     name = fields["name"]
     windows = "-static -mwindows" if fields.get("gui") == "1" else "-static"
     lines = [
-        f"// {name}.cpp: the checker {name} of contest-checkers {fields['version']} as one C++20 source",
-        "// file, generated from the project's tree (core, platform layer, adapter and",
-        "// kernels); edit the tree, not this file.",
+        f"// {name}.cpp: {name} of contest-checkers {fields['version']}, a contest checker, as",
+        "// one C++20 source file (core, platform layer, adapter and kernels),",
+        "// generated from the project's tree: edit the tree, not this file.",
         "//",
         "// Build it with one compiler call:",
         f"//   Linux, g++ 11 or later: g++ -std=c++20 -O2 {name}.cpp -o {name}",
-        f"//   Linux, clang++:         clang++ -std=c++20 -O2 {name}.cpp -o {name}",
-        f"//   Windows, MinGW-w64:     g++ -std=c++20 -O2 {windows} {name}.cpp -o {name}.exe",
-        f"//   other POSIX systems:    c++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Linux, clang++ 14 or later: clang++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Windows, MinGW-w64: g++ -std=c++20 -O2 {windows} {name}.cpp -o {name}.exe",
+        f"//   other POSIX systems: c++ -std=c++20 -O2 {name}.cpp -o {name}",
         "// The vector paths are chosen when it runs, for the CPU it runs on; on",
         "// another CPU than x86-64 the scalar paths do the work.",
     ]
+    lines += ["//", "// SPDX-License-Identifier: MIT"]
     if licence_lines:
         lines += ["//"] + [("// " + line).rstrip() for line in licence_lines]
-    else:
-        lines += ["//", "// SPDX-License-Identifier: MIT"]
     return lines
 
 
