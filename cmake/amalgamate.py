@@ -2,6 +2,7 @@
 """Joins one program's sources into a single C++ file a judge can compile.
 
     amalgamate.py MANIFEST OUTPUT DEPFILE
+    amalgamate.py --zip ARCHIVE FOLDER FILE...
 
 MANIFEST (written by cmake/amalgamation.cmake) has one `key=value` a line:
 name, version, gui (1 for a program without a console window on Windows),
@@ -9,12 +10,14 @@ licence (a file, may be absent), root and build (the source and build folders), 
 searched for quoted includes) and source lines, in order. Each project header
 is inlined once, where it is first included unconditionally; system headers
 stay as they are. DEPFILE lists every file read, for the build's dependency
-scan.
+scan. With --zip, the FILEs go into ARCHIVE under FOLDER/, in the order
+given, with one fixed time stamp and mode: the same bytes on every build.
 """
 
 import os
 import re
 import sys
+import zipfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # An include through a macro the build defines as a quoted name.
@@ -126,7 +129,22 @@ def header(fields, licence_lines):
     return lines
 
 
+def archive(path, folder, files):
+    temporary = path + ".tmp"
+    with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in files:
+            member = zipfile.ZipInfo(f"{folder}/{os.path.basename(name)}", date_time=(1980, 1, 1, 0, 0, 0))
+            member.external_attr = 0o100644 << 16
+            member.compress_type = zipfile.ZIP_DEFLATED
+            with open(name, "rb") as f:
+                z.writestr(member, f.read())
+    os.replace(temporary, path)
+
+
 def main():
+    if sys.argv[1] == "--zip":
+        archive(sys.argv[2], sys.argv[3], sys.argv[4:])
+        return
     manifest, output, depfile = sys.argv[1:4]
     fields = read_manifest(manifest)
     licence = fields.get("licence")
