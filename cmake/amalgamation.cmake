@@ -108,16 +108,21 @@ function(checkers_amalgamate)
     foreach(program IN LISTS programs)
       list(APPEND members ${stem}/${program}.cpp)
     endforeach()
+    # The licence and the news travel with every package.
+    set(notes ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md)
+    list(APPEND members ${stem}/LICENSE ${stem}/NEWS.md)
     list(SORT members)
     add_custom_command(
       OUTPUT ${zip}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/${stem} ${CPACK_PACKAGE_DIRECTORY}
-      COMMAND ${CMAKE_COMMAND} -E copy ${outputs} ${stage}/${stem}/
-      # One time stamp for every member, so the archive depends on the files alone.
-      COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
-              "--mtime=1980-01-01 00:00:00 UTC" ${members}
-      DEPENDS ${outputs}
+      COMMAND ${CMAKE_COMMAND} -E copy ${outputs} ${notes} ${stage}/${stem}/
+      # One time stamp for every member, so the archive depends on the files
+      # alone: SOURCE_DATE_EPOCH sets the access and change times the zip
+      # records too, where --mtime would leave those of the build.
+      COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=315532800
+              ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${members}
+      DEPENDS ${outputs} ${notes}
       COMMENT "${stem}.zip")
     add_custom_target(sources_zip ALL DEPENDS ${zip})
   endif()
