@@ -10,8 +10,8 @@ licence (a file, may be absent), root and build (the source and build folders), 
 searched for quoted includes) and source lines, in order. Each project header
 is inlined once, where it is first included unconditionally; system headers
 stay as they are. DEPFILE lists every file read, for the build's dependency
-scan. With --zip, the FILEs go into ARCHIVE under FOLDER/, in the order
-given, with one fixed time stamp and mode: the same bytes on every build.
+scan. With --zip, the FILEs go into ARCHIVE under FOLDER/, sorted by name,
+with one fixed time stamp and mode: the same bytes on every build.
 """
 
 import os
@@ -132,7 +132,7 @@ def header(fields, licence_lines):
 def archive(path, folder, files):
     temporary = path + ".tmp"
     with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as z:
-        for name in files:
+        for name in sorted(files, key=os.path.basename):
             member = zipfile.ZipInfo(f"{folder}/{os.path.basename(name)}", date_time=(1980, 1, 1, 0, 0, 0))
             member.external_attr = 0o100644 << 16
             member.compress_type = zipfile.ZIP_DEFLATED

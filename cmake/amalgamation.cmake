@@ -103,13 +103,13 @@ function(checkers_amalgamate)
   if(CHECKERS_PACKAGE_SOURCES)
     set(stem ${CHECKERS_PACKAGE_NAME}-${PROJECT_VERSION}-sources)
     set(zip ${CPACK_PACKAGE_DIRECTORY}/${stem}.zip)
-    set(sorted ${outputs})
-    list(SORT sorted)
+    # The licence and the news travel with every package.
+    set(notes ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md)
     add_custom_command(
       OUTPUT ${zip}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
-      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${sorted}
-      DEPENDS ${script} ${outputs}
+      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${notes}
+      DEPENDS ${script} ${outputs} ${notes}
       COMMENT "${stem}.zip")
     add_custom_target(sources_zip ALL DEPENDS ${zip})
   endif()

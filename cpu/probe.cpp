@@ -4,7 +4,14 @@
 #include <cpuid.h>
 #endif
 #if CPU_PROBE_GLIBC
+#if defined(__clang__)
+// glibc 2.36's header spells bool as C's _Bool, which clang++ does not take.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace cpu {

@@ -59,7 +59,17 @@ struct BlockCount {
 };
 // What every path of countBlock computes.
 BlockCount countBlockScalar(const char* bytes, std::size_t size);
+// The widest path this CPU runs.
 BlockCount countBlock(const char* bytes, std::size_t size);
+// Whether a NUL is among [bytes, bytes + size): the same on every path.
+bool hasNulScalar(const char* bytes, std::size_t size);
+bool hasNul(const char* bytes, std::size_t size);
+#if defined(__x86_64__)
+bool hasNulAvx2(const char* bytes, std::size_t size);  // only where avx2Supported()
+BlockCount countBlockSse2(const char* bytes, std::size_t size);
+BlockCount countBlockAvx2(const char* bytes, std::size_t size);  // only where avx2Supported()
+bool avx2Supported();
+#endif
 
 class FileTrail {
   public:
@@ -68,6 +78,7 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
+        bool lines = true;       // with positions: count LFs (else every offset is on line 1)
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -100,6 +111,8 @@ class FileTrail {
     // Takes the bytes from `offset` on as the end of what the reader reads
     // (linematch: the end of the first line). Only an earlier end counts.
     void endAt(std::uint64_t offset);
+    // Without `lines`: the reader found the first LF, a held byte, itself.
+    void firstLfAt(std::uint64_t offset);
 
     // For the diagnosis (with `positions`): the item of kind `item` whose
     // first byte is at `offset`, or the end of the file.

@@ -11,6 +11,7 @@ judgement::FileTrail::Options trailOptions(bool positions) {
     judgement::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
+    options.lines = false;  // every spot lies on the first line
     return options;
 }
 
@@ -53,6 +54,7 @@ std::string_view FirstLineReader::clean(std::string_view rest) {
             std::size_t i = 0;
             while (rest[i] != '\n' && rest[i] != 0x1A) ++i;
             lineEnd_ = trail_.offsetOf(rest.data() + i);
+            if (rest[i] == '\n') trail_.firstLfAt(lineEnd_);
             // An LF belongs to what the judgement read; a 0x1A ends the file.
             trail_.endAt(lineEnd_ + (rest[i] == '\n'));
         }

@@ -269,6 +269,15 @@ TEST(RunDeathTest, LogicErrorStopsTheTestBuild) {
     EXPECT_EQ(failure.files.out, expected::format);
 }
 
+// The machine refusing to open a file (too many open files) is no fault of
+// the output's, though it is a runtime_error too: no verdict, exit 1.
+TEST(Run, AMachineFaultIsNoVerdict) {
+    ThrowingIo<platform::MachineFault> machine;
+    machine.files.files = {{"in", "1\n" + uniform}, {"out", "0\n"}};
+    EXPECT_EQ(gridflip::run({"5", "in", "out", "ans"}, machine), 1);
+    EXPECT_EQ(machine.files.out, "");
+}
+
 TEST(Run, LineThatCannotBeWrittenIsExitStatus1) {
     const std::vector<std::vector<std::string>> argLists = {
         {"5", "in", "out", "ans"},   // pass
