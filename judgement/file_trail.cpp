@@ -176,7 +176,9 @@ std::span<char> FileTrail::fill() {
         done_ = true;
         return {};
     }
-    const int slot = started_ ? 1 - current_ : current_;
+    // The block before is kept only for the diagnosis: without it one
+    // buffer serves, and the reader's data stays within half the cache.
+    const int slot = started_ && options_.positions ? 1 - current_ : current_;
     Block& block = blocks_[slot];
     if (!block.data)
         block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
@@ -310,7 +312,9 @@ Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
     bool ended = false;
     int previous = -1;
     const Block& now = blocks_[current_];
-    while (bytes.size() <= kShownBytes) {
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= kShownBytes + 1) {
         const int c = byteAt(at);
         if (c < 0) {
             ended = c == kNone;
