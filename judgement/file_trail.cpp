@@ -312,7 +312,9 @@ Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
     bool ended = false;
     int previous = -1;
     const Block& now = blocks_[current_];
-    while (bytes.size() <= kShownBytes) {
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= kShownBytes + 1) {
         const int c = byteAt(at);
         if (c < 0) {
             ended = c == kNone;
