@@ -2,6 +2,7 @@
 """Joins one program's sources into a single C++ file a judge can compile.
 
     amalgamate.py MANIFEST OUTPUT DEPFILE
+    amalgamate.py --zip ARCHIVE FOLDER FILE...
 
 MANIFEST (written by cmake/amalgamation.cmake) has one `key=value` a line:
 name, version, gui (1 for a program without a console window on Windows),
@@ -9,12 +10,14 @@ licence (a file, may be absent), root and build (the source and build folders), 
 searched for quoted includes) and source lines, in order. Each project header
 is inlined once, where it is first included unconditionally; system headers
 stay as they are. DEPFILE lists every file read, for the build's dependency
-scan.
+scan. With --zip, the FILEs go into ARCHIVE under FOLDER/, sorted by name,
+with one fixed time stamp and mode: the same bytes on every build.
 """
 
 import os
 import re
 import sys
+import zipfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # An include through a macro the build defines as a quoted name.
@@ -108,26 +111,40 @@ def header(fields, licence_lines):
     name = fields["name"]
     windows = "-static -mwindows" if fields.get("gui") == "1" else "-static"
     lines = [
-        f"// {name}.cpp: the checker {name} of contest-checkers {fields['version']} as one C++20 source",
-        "// file, generated from the project's tree (core, platform layer, adapter and",
-        "// kernels); edit the tree, not this file.",
+        f"// {name}.cpp: {name} of contest-checkers {fields['version']}, a contest checker, as",
+        "// one C++20 source file (core, platform layer, adapter and kernels),",
+        "// generated from the project's tree: edit the tree, not this file.",
         "//",
         "// Build it with one compiler call:",
         f"//   Linux, g++ 11 or later: g++ -std=c++20 -O2 {name}.cpp -o {name}",
-        f"//   Linux, clang++:         clang++ -std=c++20 -O2 {name}.cpp -o {name}",
-        f"//   Windows, MinGW-w64:     g++ -std=c++20 -O2 {windows} {name}.cpp -o {name}.exe",
-        f"//   other POSIX systems:    c++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Linux, clang++ 14 or later: clang++ -std=c++20 -O2 {name}.cpp -o {name}",
+        f"//   Windows, MinGW-w64: g++ -std=c++20 -O2 {windows} {name}.cpp -o {name}.exe",
+        f"//   other POSIX systems: c++ -std=c++20 -O2 {name}.cpp -o {name}",
         "// The vector paths are chosen when it runs, for the CPU it runs on; on",
         "// another CPU than x86-64 the scalar paths do the work.",
     ]
+    lines += ["//", "// SPDX-License-Identifier: MIT"]
     if licence_lines:
         lines += ["//"] + [("// " + line).rstrip() for line in licence_lines]
-    else:
-        lines += ["//", "// SPDX-License-Identifier: MIT"]
     return lines
 
 
+def archive(path, folder, files):
+    temporary = path + ".tmp"
+    with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in sorted(files, key=os.path.basename):
+            member = zipfile.ZipInfo(f"{folder}/{os.path.basename(name)}", date_time=(1980, 1, 1, 0, 0, 0))
+            member.external_attr = 0o100644 << 16
+            member.compress_type = zipfile.ZIP_DEFLATED
+            with open(name, "rb") as f:
+                z.writestr(member, f.read())
+    os.replace(temporary, path)
+
+
 def main():
+    if sys.argv[1] == "--zip":
+        archive(sys.argv[2], sys.argv[3], sys.argv[4:])
+        return
     manifest, output, depfile = sys.argv[1:4]
     fields = read_manifest(manifest)
     licence = fields.get("licence")

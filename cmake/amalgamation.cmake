@@ -102,22 +102,14 @@ function(checkers_amalgamate)
   # And an archive of them alone, next to the other packages.
   if(CHECKERS_PACKAGE_SOURCES)
     set(stem ${CHECKERS_PACKAGE_NAME}-${PROJECT_VERSION}-sources)
-    set(stage ${CHECKERS_AMALGAMATION_DIR}/archive)
     set(zip ${CPACK_PACKAGE_DIRECTORY}/${stem}.zip)
-    set(members "")
-    foreach(program IN LISTS programs)
-      list(APPEND members ${stem}/${program}.cpp)
-    endforeach()
-    list(SORT members)
+    # The licence and the news travel with every package.
+    set(notes ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md)
     add_custom_command(
       OUTPUT ${zip}
-      COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/${stem} ${CPACK_PACKAGE_DIRECTORY}
-      COMMAND ${CMAKE_COMMAND} -E copy ${outputs} ${stage}/${stem}/
-      # One time stamp for every member, so the archive depends on the files alone.
-      COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
-              "--mtime=1980-01-01 00:00:00 UTC" ${members}
-      DEPENDS ${outputs}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
+      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${notes}
+      DEPENDS ${script} ${outputs} ${notes}
       COMMENT "${stem}.zip")
     add_custom_target(sources_zip ALL DEPENDS ${zip})
   endif()
@@ -128,7 +120,7 @@ endfunction()
 set(CHECKERS_SINGLE_FILE_SOURCES "" CACHE PATH "Single-file sources to put in the package (Windows sub-build)")
 if(WIN32 AND CHECKERS_SINGLE_FILE_SOURCES)
   install(DIRECTORY ${CHECKERS_SINGLE_FILE_SOURCES}/ DESTINATION src FILES_MATCHING PATTERN "*.cpp"
-          PATTERN manifests EXCLUDE PATTERN archive EXCLUDE)
+          PATTERN manifests EXCLUDE)
 endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL checkers_amalgamate)

@@ -3,63 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace judgement {
-
-BlockCount countBlockScalar(const char* bytes, std::size_t size) {
-    BlockCount count{0, false};
-    for (std::size_t i = 0; i < size; ++i) {
-        count.lfs += bytes[i] == '\n';
-        count.nul |= bytes[i] == '\0';
-    }
-    return count;
-}
-
-#if defined(__x86_64__)
-// SSE2 is every x86-64's baseline, so no CPU probe is needed: per 16 bytes
-// one compare and subtract for the LFs, one minimum for the NULs. The byte
-// counters are summed before any can wrap.
-BlockCount countBlock(const char* bytes, std::size_t size) {
-    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    __m128i least = _mm_set1_epi8(1), total = zero;
-    std::size_t i = 0;
-    while (i + 64 <= size) {
-        __m128i counts = zero;
-        for (int round = 0; round < 63 && i + 64 <= size; ++round, i += 64) {
-            for (std::size_t part = 0; part < 64; part += 16) {
-                const __m128i v =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + part));
-                counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
-                least = _mm_min_epu8(least, v);
-            }
-        }
-        total = _mm_add_epi64(total, _mm_sad_epu8(counts, zero));
-    }
-    BlockCount rest = countBlockScalar(bytes + i, size - i);
-    const bool nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
-    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
-                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total))) +
-                rest.lfs,
-            nul || rest.nul};
-}
-#else
-BlockCount countBlock(const char* bytes, std::size_t size) {
-    return countBlockScalar(bytes, size);
-}
-#endif
 
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
-    const BlockCount count = countBlock(bytes, size);
-    if (count.nul && !firstNul_)
+    bool nul = false;
+    const std::uint64_t lfs = options_.countLines ? options_.countLines(bytes, size, nul) : 0;
+    if (!options_.countLines && options_.findNul) nul = options_.findNul(bytes, size);
+    if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
-    if (count.lfs > 0) {
+    if (lfs > 0) {
         if (!firstLf_) {
             auto i = static_cast<std::size_t>(
                 static_cast<const char*>(std::memchr(bytes, '\n', size)) - bytes);
@@ -70,7 +26,7 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
         while (bytes[last - 1] != '\n') --last;
         lineStart_ = start + last;
     }
-    lines_ += count.lfs;
+    lines_ += lfs;
     if (size > 0) lastByte_ = bytes[size - 1];
 }
 
@@ -81,7 +37,9 @@ std::span<char> FileTrail::fill() {
         done_ = true;
         return {};
     }
-    const int slot = started_ ? 1 - current_ : current_;
+    // The block before is kept only for the diagnosis: without it one
+    // buffer serves, and the reader's data stays within half the cache.
+    const int slot = started_ && options_.positions ? 1 - current_ : current_;
     Block& block = blocks_[slot];
     if (!block.data)
         block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
@@ -136,6 +94,12 @@ void FileTrail::endAt(std::uint64_t offset) {
     scopeEnd_ = std::min(scopeEnd_, offset);
 }
 
+void FileTrail::firstLfAt(std::uint64_t offset) {
+    if (firstLf_ || !options_.positions) return;
+    firstLf_ = offset;
+    crBeforeFirstLf_ = offset > 0 && byteAt(offset - 1) == '\r';
+}
+
 std::uint64_t FileTrail::heldStart() const {
     const Block& now = blocks_[current_];
     const Block& before = blocks_[1 - current_];
@@ -179,7 +143,9 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
         if (offset <= block->start) break;
         const std::size_t upTo =
             static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
-        lines = block->linesBefore + countBlock(block->data.get(), upTo).lfs;
+        bool nul = false;
+        lines = block->linesBefore +
+                (options_.countLines ? options_.countLines(block->data.get(), upTo, nul) : 0);
     }
     return lines + 1;
 }
@@ -209,7 +175,9 @@ Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
     bool ended = false;
     int previous = -1;
     const Block& now = blocks_[current_];
-    while (bytes.size() <= kShownBytes) {
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= kShownBytes + 1) {
         const int c = byteAt(at);
         if (c < 0) {
             ended = c == kNone;

@@ -52,15 +52,6 @@ enum class Item {
     firstLine,  // linematch: at the LF or 0x1A
 };
 
-// The LF bytes of [bytes, bytes + size), and whether a NUL is among them.
-struct BlockCount {
-    std::uint64_t lfs;
-    bool nul;
-};
-// What every path of countBlock computes.
-BlockCount countBlockScalar(const char* bytes, std::size_t size);
-BlockCount countBlock(const char* bytes, std::size_t size);
-
 class FileTrail {
   public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
@@ -68,6 +59,11 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
+        // With positions: what counts a block's LFs (and notes a NUL among
+        // them), and what finds a NUL where no lines are counted (then every
+        // offset lies on line 1); cpu/block_count.h has both.
+        std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
+        bool (*findNul)(const char* bytes, std::size_t size) = nullptr;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -100,6 +96,8 @@ class FileTrail {
     // Takes the bytes from `offset` on as the end of what the reader reads
     // (linematch: the end of the first line). Only an earlier end counts.
     void endAt(std::uint64_t offset);
+    // Without `lines`: the reader found the first LF, a held byte, itself.
+    void firstLfAt(std::uint64_t offset);
 
     // For the diagnosis (with `positions`): the item of kind `item` whose
     // first byte is at `offset`, or the end of the file.

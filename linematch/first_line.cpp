@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cpu/block_count.h"
+
 namespace linematch {
 
 namespace {
@@ -11,6 +13,7 @@ judgement::FileTrail::Options trailOptions(bool positions) {
     judgement::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
+    options.findNul = cpu::findNul;  // no lines counted: every spot lies on the first line
     return options;
 }
 
@@ -53,6 +56,7 @@ std::string_view FirstLineReader::clean(std::string_view rest) {
             std::size_t i = 0;
             while (rest[i] != '\n' && rest[i] != 0x1A) ++i;
             lineEnd_ = trail_.offsetOf(rest.data() + i);
+            if (rest[i] == '\n') trail_.firstLfAt(lineEnd_);
             // An LF belongs to what the judgement read; a 0x1A ends the file.
             trail_.endAt(lineEnd_ + (rest[i] == '\n'));
         }

@@ -176,6 +176,10 @@ const std::vector<Case>& gridflipCases() {
          "answer \"1 \" at offset 0, line 1"},
         {"the output ends early", gridflip::judge, kSquare, "2\n+1\n", "0\n",
          "square 1, move 2 of 2: the output has ended; output: end of file at offset 5, line 3"},
+        {"a line of 30 bytes before its CR LF", gridflip::judge, kSquare,
+         "1\n+" + std::string(29, '0') + "\r\n", "0\n",
+         "square 1, move 1: index 0 is outside 1..2; output \"+" + std::string(29, '0') +
+             "\" at offset 2, line 2"},
         {"trailing data", gridflip::judge, kSquare, "0\n\r\n", "0\n",
          "the output goes on after the last square; output \"\" at offset 2, line 2; trailing "
          "data after the last item of the output"},
@@ -187,8 +191,22 @@ const std::vector<Case>& gridflipCases() {
     return cases;
 }
 
+// The answer as the jury's own count and moves, as most forms read it.
+judgement::Result gridflipJury(const judgement::Test& test, platform::Io& io) {
+    judgement::Test jury = test;
+    jury.answerForm = judgement::AnswerForm::juryOutput;
+    return gridflip::judge(jury, io);
+}
+
 TEST(Diagnosis, GridflipNamesTheLineOfTheSquareBeingRead) {
     expectCases(gridflipCases());
+    expectCases({
+        {"the jury's move out of range", gridflipJury, kSquare, "0\n", "1\n+5\n",
+         "the jury's output: square 1, move 1: index 5 is outside 1..2; answer \"+5\" at offset "
+         "2, line 2"},
+        {"the jury's output goes on", gridflipJury, kSquare, "0\n", "0\nx\n",
+         "the jury's output: it goes on after the last square; answer \"x\" at offset 2, line 2"},
+    });
 }
 
 TEST(Diagnosis, LabelsTheClassicCauses) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         while ((got = read(fd, block, sizeof block)) > 0)
             for (ssize_t i = 0; i < got; ++i) {
                 unsigned char c = (unsigned char)block[i];
-                if (c - '0' < 10u) {
+                if ((unsigned)(c - '0') < 10u) {
                     value = value * 10 + (c - '0');
                     inNumber = 1;
                 } else {

@@ -3,9 +3,7 @@
 // line against blank-separated), with the scalar twins and with AVX2 pinned.
 // The heap is kept from shrinking between runs, so that the figures are the
 // work, not the page faults of buffers freed and made again.
-//   g++ -O2 -std=c++20 -I. -o threshold bench/startup/threshold.cpp check/judge.cpp \
-//       check/int_scanner.cpp check/kernels.cpp check/shortcuts.cpp check/equal_streams.cpp \
-//       check/max_score.cpp cpu/probe.cpp platform/posix.cpp platform/command_line.cpp
+// Built with the test suite: build/bench/threshold.
 #include <malloc.h>
 
 #include <algorithm>
