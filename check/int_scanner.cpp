@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cpu/block_count.h"
+
 namespace check {
 namespace {
 
@@ -18,6 +20,7 @@ judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize
     judgement::FileTrail::Options options;
     options.ctrlZEnds = ctrlZEnds;
     options.positions = positions;
+    options.countLines = cpu::countLines;
     options.blockSize = blockSize;
     options.padding = kPadding;
     return options;

@@ -127,14 +127,7 @@ Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& 
 namespace {
 
 using judgement::Kind;
-
-judgement::Result verdict(Kind kind, std::string message, std::string what) {
-    judgement::Result result;
-    result.kind = kind;
-    result.message = std::move(message);
-    result.what = std::move(what);
-    return result;
-}
+using judgement::verdict;
 
 std::string item(std::uint64_t place) {
     return "item " + decimal(place);

@@ -41,13 +41,7 @@ void checkRead(const TextReader& reader, Source source) {
     if (reader.failed()) throw FormatError{source, {}};
 }
 
-judgement::Result verdict(Kind kind, std::string message, std::string what) {
-    judgement::Result result;
-    result.kind = kind;
-    result.message = std::move(message);
-    result.what = std::move(what);
-    return result;
-}
+using judgement::verdict;
 
 judgement::Result verdictOnSquare(Kind kind, const verdicts::SquareVerdict& text, std::int64_t k,
                                   std::string what) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cpu/block_count.h"
+
 namespace gridflip {
 
 TextReader::TextReader(platform::Io& io, const std::string& path, bool positions)
@@ -12,6 +14,7 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
     }
     judgement::FileTrail::Options options;
     options.positions = positions;
+    options.countLines = cpu::countLines;
     trail_.emplace(
         [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
         options);

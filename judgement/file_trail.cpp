@@ -3,158 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
-
 namespace judgement {
-
-BlockCount countBlockScalar(const char* bytes, std::size_t size) {
-    BlockCount count{0, false};
-    for (std::size_t i = 0; i < size; ++i) {
-        count.lfs += bytes[i] == '\n';
-        count.nul |= bytes[i] == '\0';
-    }
-    return count;
-}
-
-bool hasNulScalar(const char* bytes, std::size_t size) {
-    return std::memchr(bytes, '\0', size) != nullptr;
-}
-
-#if defined(__x86_64__)
-// Per vector one compare and subtract for the LFs, one minimum for the NULs;
-// four byte counters, summed before any can wrap (255 rounds).
-BlockCount countBlockSse2(const char* bytes, std::size_t size) {
-    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    __m128i least = _mm_set1_epi8(-1), total = zero;
-    std::size_t i = 0;
-    const std::size_t whole = size - size % 64;
-    while (i < whole) {
-        __m128i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
-        for (const std::size_t stop = std::min(whole, i + 64 * 255); i < stop; i += 64) {
-            const auto* p = reinterpret_cast<const __m128i*>(bytes + i);
-            const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1),
-                          v2 = _mm_loadu_si128(p + 2), v3 = _mm_loadu_si128(p + 3);
-            c0 = _mm_sub_epi8(c0, _mm_cmpeq_epi8(v0, lf));
-            c1 = _mm_sub_epi8(c1, _mm_cmpeq_epi8(v1, lf));
-            c2 = _mm_sub_epi8(c2, _mm_cmpeq_epi8(v2, lf));
-            c3 = _mm_sub_epi8(c3, _mm_cmpeq_epi8(v3, lf));
-            least = _mm_min_epu8(least, _mm_min_epu8(_mm_min_epu8(v0, v1), _mm_min_epu8(v2, v3)));
-        }
-        total = _mm_add_epi64(
-            total, _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(c0, zero), _mm_sad_epu8(c1, zero)),
-                                 _mm_add_epi64(_mm_sad_epu8(c2, zero), _mm_sad_epu8(c3, zero))));
-    }
-    const BlockCount rest = countBlockScalar(bytes + i, size - i);
-    const bool nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
-    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
-                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total))) +
-                rest.lfs,
-            nul || rest.nul};
-}
-
-#if !defined(_WIN32)  // MinGW does not align the stack for AVX registers
-__attribute__((target("avx2"))) BlockCount countBlockAvx2(const char* bytes, std::size_t size) {
-    const __m256i lf = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
-    __m256i least = _mm256_set1_epi8(-1), total = zero;
-    std::size_t i = 0;
-    const std::size_t whole = size - size % 128;
-    while (i < whole) {
-        __m256i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
-        for (const std::size_t stop = std::min(whole, i + 128 * 255); i < stop; i += 128) {
-            const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
-            const __m256i v0 = _mm256_loadu_si256(p), v1 = _mm256_loadu_si256(p + 1),
-                          v2 = _mm256_loadu_si256(p + 2), v3 = _mm256_loadu_si256(p + 3);
-            c0 = _mm256_sub_epi8(c0, _mm256_cmpeq_epi8(v0, lf));
-            c1 = _mm256_sub_epi8(c1, _mm256_cmpeq_epi8(v1, lf));
-            c2 = _mm256_sub_epi8(c2, _mm256_cmpeq_epi8(v2, lf));
-            c3 = _mm256_sub_epi8(c3, _mm256_cmpeq_epi8(v3, lf));
-            least = _mm256_min_epu8(
-                least, _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3)));
-        }
-        total = _mm256_add_epi64(
-            total, _mm256_add_epi64(
-                       _mm256_add_epi64(_mm256_sad_epu8(c0, zero), _mm256_sad_epu8(c1, zero)),
-                       _mm256_add_epi64(_mm256_sad_epu8(c2, zero), _mm256_sad_epu8(c3, zero))));
-    }
-    const BlockCount rest = countBlockSse2(bytes + i, size - i);
-    const bool nul = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
-    const __m128i half =
-        _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
-    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
-                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half))) +
-                rest.lfs,
-            nul || rest.nul};
-}
-
-// The least byte of four vectors at a time: zero where a NUL is.
-__attribute__((target("avx2"))) bool hasNulAvx2(const char* bytes, std::size_t size) {
-    __m256i l0 = _mm256_set1_epi8(-1), l1 = l0, l2 = l0, l3 = l0;
-    std::size_t i = 0;
-    for (; i + 128 <= size; i += 128) {
-        const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
-        l0 = _mm256_min_epu8(l0, _mm256_loadu_si256(p));
-        l1 = _mm256_min_epu8(l1, _mm256_loadu_si256(p + 1));
-        l2 = _mm256_min_epu8(l2, _mm256_loadu_si256(p + 2));
-        l3 = _mm256_min_epu8(l3, _mm256_loadu_si256(p + 3));
-    }
-    const __m256i least = _mm256_min_epu8(_mm256_min_epu8(l0, l1), _mm256_min_epu8(l2, l3));
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0 ||
-           hasNulScalar(bytes + i, size - i);
-}
-
-// AVX2 in the CPU (CPUID leaf 7) and its registers saved by the system
-// (XCR0 bits 1 and 2), asked once: the header's CPUID needs no start-up code.
-bool avx2Supported() {
-    static const bool supported = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
-        unsigned low = 0, high = 0;
-        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-        if ((low & 6) != 6) return false;
-        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
-    }();
-    return supported;
-}
-#else
-BlockCount countBlockAvx2(const char* bytes, std::size_t size) {
-    return countBlockSse2(bytes, size);
-}
-bool hasNulAvx2(const char* bytes, std::size_t size) {
-    return hasNulScalar(bytes, size);
-}
-bool avx2Supported() {
-    return false;
-}
-#endif
-
-BlockCount countBlock(const char* bytes, std::size_t size) {
-    return avx2Supported() ? countBlockAvx2(bytes, size) : countBlockSse2(bytes, size);
-}
-bool hasNul(const char* bytes, std::size_t size) {
-    return avx2Supported() ? hasNulAvx2(bytes, size) : hasNulScalar(bytes, size);
-}
-#else
-BlockCount countBlock(const char* bytes, std::size_t size) {
-    return countBlockScalar(bytes, size);
-}
-bool hasNul(const char* bytes, std::size_t size) {
-    return hasNulScalar(bytes, size);
-}
-#endif
 
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
-    const BlockCount count =
-        options_.lines ? countBlock(bytes, size) : BlockCount{0, hasNul(bytes, size)};
-    if (count.nul && !firstNul_)
+    bool nul = false;
+    const std::uint64_t lfs = options_.countLines ? options_.countLines(bytes, size, nul) : 0;
+    if (!options_.countLines && options_.findNul) nul = options_.findNul(bytes, size);
+    if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
-    if (count.lfs > 0) {
+    if (lfs > 0) {
         if (!firstLf_) {
             auto i = static_cast<std::size_t>(
                 static_cast<const char*>(std::memchr(bytes, '\n', size)) - bytes);
@@ -165,7 +26,7 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
         while (bytes[last - 1] != '\n') --last;
         lineStart_ = start + last;
     }
-    lines_ += count.lfs;
+    lines_ += lfs;
     if (size > 0) lastByte_ = bytes[size - 1];
 }
 
@@ -282,7 +143,9 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
         if (offset <= block->start) break;
         const std::size_t upTo =
             static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
-        lines = block->linesBefore + countBlock(block->data.get(), upTo).lfs;
+        bool nul = false;
+        lines = block->linesBefore +
+                (options_.countLines ? options_.countLines(block->data.get(), upTo, nul) : 0);
     }
     return lines + 1;
 }
@@ -312,7 +175,9 @@ Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
     bool ended = false;
     int previous = -1;
     const Block& now = blocks_[current_];
-    while (bytes.size() <= kShownBytes) {
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= kShownBytes + 1) {
         const int c = byteAt(at);
         if (c < 0) {
             ended = c == kNone;

@@ -52,25 +52,6 @@ enum class Item {
     firstLine,  // linematch: at the LF or 0x1A
 };
 
-// The LF bytes of [bytes, bytes + size), and whether a NUL is among them.
-struct BlockCount {
-    std::uint64_t lfs;
-    bool nul;
-};
-// What every path of countBlock computes.
-BlockCount countBlockScalar(const char* bytes, std::size_t size);
-// The widest path this CPU runs.
-BlockCount countBlock(const char* bytes, std::size_t size);
-// Whether a NUL is among [bytes, bytes + size): the same on every path.
-bool hasNulScalar(const char* bytes, std::size_t size);
-bool hasNul(const char* bytes, std::size_t size);
-#if defined(__x86_64__)
-bool hasNulAvx2(const char* bytes, std::size_t size);  // only where avx2Supported()
-BlockCount countBlockSse2(const char* bytes, std::size_t size);
-BlockCount countBlockAvx2(const char* bytes, std::size_t size);  // only where avx2Supported()
-bool avx2Supported();
-#endif
-
 class FileTrail {
   public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
@@ -78,7 +59,11 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
-        bool lines = true;       // with positions: count LFs (else every offset is on line 1)
+        // With positions: what counts a block's LFs (and notes a NUL among
+        // them), and what finds a NUL where no lines are counted (then every
+        // offset lies on line 1); cpu/block_count.h has both.
+        std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
+        bool (*findNul)(const char* bytes, std::size_t size) = nullptr;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };

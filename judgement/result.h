@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "judgement/file_trail.h"
@@ -52,5 +54,15 @@ struct Result {
     FileFacts outputFacts, answerFacts;
     bool trailingOutput = false;  // the output goes on after the last item
 };
+
+// A result of `kind` with its verdict text and the jury's note, the rest as a
+// Result starts: what every core's verdicts are made from.
+inline Result verdict(Kind kind, std::string_view message, std::string what) {
+    Result result;
+    result.kind = kind;
+    result.message = message;
+    result.what = std::move(what);
+    return result;
+}
 
 }  // namespace judgement

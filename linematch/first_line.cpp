@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cpu/block_count.h"
+
 namespace linematch {
 
 namespace {
@@ -11,7 +13,7 @@ judgement::FileTrail::Options trailOptions(bool positions) {
     judgement::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
-    options.lines = false;  // every spot lies on the first line
+    options.findNul = cpu::findNul;  // no lines counted: every spot lies on the first line
     return options;
 }
 

@@ -11,14 +11,7 @@ namespace linematch {
 namespace {
 
 using judgement::Kind;
-
-judgement::Result verdict(Kind kind, std::string_view message, std::string what) {
-    judgement::Result result;
-    result.kind = kind;
-    result.message = message;
-    result.what = std::move(what);
-    return result;
-}
+using judgement::verdict;
 
 }  // namespace
 

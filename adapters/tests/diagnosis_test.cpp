@@ -60,40 +60,6 @@ const std::string kSquare = "1\n1\n1 1\n1 1\n";  // one square, N = 1, uniform a
 // One square of N = 2 whose top-right quarter is not uniform.
 const std::string kMixed = "1\n2\n1 1 2 2\n1 1 2 3\n4 4 5 5\n4 4 5 5\n";
 
-// Every path of the block count against its plain twin: LFs and NULs at
-// every place of the vectors, every length up to past the counters' rounds.
-TEST(Diagnosis, BlockCountOnEveryPath) {
-    std::string bytes(70000, 'a');
-    for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 13) bytes[i] = '\n';
-    using Count = judgement::BlockCount (*)(const char*, std::size_t);
-    std::vector<Count> paths = {judgement::countBlock};
-#if defined(__x86_64__)
-    paths.push_back(judgement::countBlockSse2);
-    if (judgement::avx2Supported()) paths.push_back(judgement::countBlockAvx2);
-#endif
-    for (std::size_t size : {0, 1, 15, 16, 63, 64, 127, 129, 4096, 16320, 16321, 65536}) {
-        for (std::size_t nul : {std::string::npos, std::size_t{0}, size / 2, size - 1}) {
-            if (nul != std::string::npos && nul >= size) continue;
-            // 65536 LFs: every byte counter at its limit.
-            std::string block = size == 65536 ? std::string(size, '\n') : bytes.substr(0, size);
-            if (nul != std::string::npos) block[nul] = '\0';
-            const judgement::BlockCount want = judgement::countBlockScalar(block.data(), size);
-            for (Count count : paths) {
-                SCOPED_TRACE(size);
-                const judgement::BlockCount got = count(block.data(), size);
-                EXPECT_EQ(got.lfs, want.lfs);
-                EXPECT_EQ(got.nul, want.nul);
-            }
-            EXPECT_EQ(judgement::hasNul(block.data(), size), want.nul);
-#if defined(__x86_64__)
-            if (judgement::avx2Supported()) {
-                EXPECT_EQ(judgement::hasNulAvx2(block.data(), size), want.nul);
-            }
-#endif
-        }
-    }
-}
-
 TEST(Diagnosis, EscapesItems) {
     EXPECT_EQ(adapters::quoted("12"), "\"12\"");
     EXPECT_EQ(adapters::quoted("a\"b\\c\r\n\t"), "\"a\\\"b\\\\c\\r\\n\\t\"");
@@ -210,6 +176,10 @@ const std::vector<Case>& gridflipCases() {
          "answer \"1 \" at offset 0, line 1"},
         {"the output ends early", gridflip::judge, kSquare, "2\n+1\n", "0\n",
          "square 1, move 2 of 2: the output has ended; output: end of file at offset 5, line 3"},
+        {"a line of 30 bytes before its CR LF", gridflip::judge, kSquare,
+         "1\n+" + std::string(29, '0') + "\r\n", "0\n",
+         "square 1, move 1: index 0 is outside 1..2; output \"+" + std::string(29, '0') +
+             "\" at offset 2, line 2"},
         {"trailing data", gridflip::judge, kSquare, "0\n\r\n", "0\n",
          "the output goes on after the last square; output \"\" at offset 2, line 2; trailing "
          "data after the last item of the output"},

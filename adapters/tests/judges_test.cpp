@@ -347,8 +347,6 @@ TEST(Testlib, ArgumentsOutsideTheConventionFail) {
     }
 }
 
-// testlib's checkers strip "--testset NAME" and "--group NAME" wherever they
-// stand; the verdict is the one without them.
 // A result file that cannot be written (here a folder of that name): the
 // message goes to standard error as without one, with FAIL, and nothing
 // points at the file.
@@ -371,6 +369,8 @@ TEST(Testlib, AResultFileThatCannotBeWrittenIsAFailOnStandardError) {
     }
 }
 
+// testlib's checkers strip "--testset NAME" and "--group NAME" wherever they
+// stand; the verdict is the one without them.
 TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
     const std::vector<std::vector<std::string>> calls = {
         {"--testset", "tests", "--group", "1", "input.txt", "output.txt", "answer.txt"},
@@ -394,6 +394,32 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
                 EXPECT_EQ(o.err, seeFile());
             }
         }
+    }
+}
+
+// An option without its value is FAIL with testlib.h's own words; a group,
+// unlike a testset, may be empty.
+TEST(Testlib, AnOptionWithoutItsValueFails) {
+    const std::string testset = "Expected non-empty testset after --testset command line parameter";
+    const std::string group = "Expected group after --group command line parameter";
+    const struct {
+        std::vector<std::string> args;
+        const std::string& message;
+    } cases[] = {
+        {{"input.txt", "output.txt", "answer.txt", "--testset"}, testset},
+        {{"input.txt", "output.txt", "answer.txt", "--testset", ""}, testset},
+        {{"--testset", "", "input.txt", "output.txt", "answer.txt"}, testset},
+        {{"input.txt", "output.txt", "answer.txt", "--group"}, group},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        blackbox::Sandbox scratch;
+        scratch.write("input.txt", "");
+        scratch.write("output.txt", "1\n");
+        scratch.write("answer.txt", "1\n");
+        blackbox::Result o = blackbox::run(scratch, c.args, {.program = "check-testlib"});
+        EXPECT_EQ(o.status, 3);
+        EXPECT_EQ(o.err, "FAIL " + c.message + lineEnd());
     }
 }
 

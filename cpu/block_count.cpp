@@ -1,0 +1,139 @@
+#include "cpu/block_count.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if CPU_X86_64
+#include <immintrin.h>
+#endif
+
+namespace cpu {
+
+std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul) {
+    std::uint64_t lfs = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        lfs += bytes[i] == '\n';
+        nul = nul || bytes[i] == '\0';
+    }
+    return lfs;
+}
+
+bool findNulScalar(const char* bytes, std::size_t size) {
+    return std::memchr(bytes, '\0', size) != nullptr;
+}
+
+#if CPU_X86_64
+namespace {
+
+// Per vector one compare and subtract for the LFs, one minimum for the NULs;
+// four byte counters, summed before any can wrap (255 rounds).
+std::uint64_t countLinesSse2(const char* bytes, std::size_t size, bool& nul) {
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i least = _mm_set1_epi8(-1), total = zero;
+    std::size_t i = 0;
+    const std::size_t whole = size - size % 64;
+    while (i < whole) {
+        __m128i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+        for (const std::size_t stop = std::min(whole, i + 64 * 255); i < stop; i += 64) {
+            const auto* p = reinterpret_cast<const __m128i*>(bytes + i);
+            const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1),
+                          v2 = _mm_loadu_si128(p + 2), v3 = _mm_loadu_si128(p + 3);
+            c0 = _mm_sub_epi8(c0, _mm_cmpeq_epi8(v0, lf));
+            c1 = _mm_sub_epi8(c1, _mm_cmpeq_epi8(v1, lf));
+            c2 = _mm_sub_epi8(c2, _mm_cmpeq_epi8(v2, lf));
+            c3 = _mm_sub_epi8(c3, _mm_cmpeq_epi8(v3, lf));
+            least = _mm_min_epu8(least, _mm_min_epu8(_mm_min_epu8(v0, v1), _mm_min_epu8(v2, v3)));
+        }
+        total = _mm_add_epi64(
+            total, _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(c0, zero), _mm_sad_epu8(c1, zero)),
+                                 _mm_add_epi64(_mm_sad_epu8(c2, zero), _mm_sad_epu8(c3, zero))));
+    }
+    nul = nul || _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total))) +
+           countLinesScalar(bytes + i, size - i, nul);
+}
+
+CPU_TARGET_AVX2 std::uint64_t countLinesAvx2(const char* bytes, std::size_t size, bool& nul) {
+    const __m256i lf = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
+    __m256i least = _mm256_set1_epi8(-1), total = zero;
+    std::size_t i = 0;
+    const std::size_t whole = size - size % 128;
+    while (i < whole) {
+        __m256i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+        for (const std::size_t stop = std::min(whole, i + 128 * 255); i < stop; i += 128) {
+            const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
+            const __m256i v0 = _mm256_loadu_si256(p), v1 = _mm256_loadu_si256(p + 1),
+                          v2 = _mm256_loadu_si256(p + 2), v3 = _mm256_loadu_si256(p + 3);
+            c0 = _mm256_sub_epi8(c0, _mm256_cmpeq_epi8(v0, lf));
+            c1 = _mm256_sub_epi8(c1, _mm256_cmpeq_epi8(v1, lf));
+            c2 = _mm256_sub_epi8(c2, _mm256_cmpeq_epi8(v2, lf));
+            c3 = _mm256_sub_epi8(c3, _mm256_cmpeq_epi8(v3, lf));
+            least = _mm256_min_epu8(
+                least, _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3)));
+        }
+        total = _mm256_add_epi64(
+            total, _mm256_add_epi64(
+                       _mm256_add_epi64(_mm256_sad_epu8(c0, zero), _mm256_sad_epu8(c1, zero)),
+                       _mm256_add_epi64(_mm256_sad_epu8(c2, zero), _mm256_sad_epu8(c3, zero))));
+    }
+    nul = nul || _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half))) +
+           countLinesSse2(bytes + i, size - i, nul);
+}
+
+// The least byte of four vectors at a time: zero where a NUL is.
+CPU_TARGET_AVX2 bool findNulAvx2(const char* bytes, std::size_t size) {
+    __m256i l0 = _mm256_set1_epi8(-1), l1 = l0, l2 = l0, l3 = l0;
+    std::size_t i = 0;
+    for (; i + 128 <= size; i += 128) {
+        const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
+        l0 = _mm256_min_epu8(l0, _mm256_loadu_si256(p));
+        l1 = _mm256_min_epu8(l1, _mm256_loadu_si256(p + 1));
+        l2 = _mm256_min_epu8(l2, _mm256_loadu_si256(p + 2));
+        l3 = _mm256_min_epu8(l3, _mm256_loadu_si256(p + 3));
+    }
+    const __m256i least = _mm256_min_epu8(_mm256_min_epu8(l0, l1), _mm256_min_epu8(l2, l3));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0 ||
+           findNulScalar(bytes + i, size - i);
+}
+
+}  // namespace
+#endif
+
+BlockCounter blockCounter(Path path) {
+    switch (path) {
+#if CPU_X86_64
+        case Path::sse2:
+            return {countLinesSse2, findNulScalar};  // glibc's memchr is vector code already
+        case Path::avx2:
+            return {countLinesAvx2, findNulAvx2};
+#endif
+        default:
+            return {countLinesScalar, findNulScalar};
+    }
+}
+
+constinit PathChoice blockCountChoice{kBlockCountPaths};
+
+namespace {
+
+BlockCounter counterFor(std::size_t size) {
+    return blockCounter(size < kVectorWorthBytes ? blockCountChoice.beforeProbe()
+                                                 : blockCountChoice.active());
+}
+
+}  // namespace
+
+std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul) {
+    return counterFor(size).countLines(bytes, size, nul);
+}
+
+bool findNul(const char* bytes, std::size_t size) {
+    return counterFor(size).findNul(bytes, size);
+}
+
+}  // namespace cpu

@@ -1,0 +1,37 @@
+// The LF bytes of a block and whether it holds a NUL: what the readers'
+// trails (judgement::FileTrail) count of every block for the jury's
+// diagnosis. One table per path, the scalar twins saying what each computes;
+// a block too small for a vector path stays on the twins, so a tiny test
+// never probes the CPU.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+namespace cpu {
+
+// What `countLines` computes: the LF bytes of [bytes, bytes + size); `nul`
+// set when a NUL is among them (left as it is otherwise).
+std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul);
+// What `findNul` computes: whether a NUL is among [bytes, bytes + size).
+bool findNulScalar(const char* bytes, std::size_t size);
+
+struct BlockCounter {
+    std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul);
+    bool (*findNul)(const char* bytes, std::size_t size);
+};
+
+inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2};
+
+// The table of a path in kBlockCountPaths that this CPU runs.
+BlockCounter blockCounter(Path path);
+extern PathChoice blockCountChoice;
+
+// The two on the path for a block of `size` bytes: the twins below
+// kVectorWorthBytes (unless a path is pinned), else the chosen path.
+std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul);
+bool findNul(const char* bytes, std::size_t size);
+
+}  // namespace cpu
