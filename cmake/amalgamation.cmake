@@ -118,9 +118,10 @@ endfunction()
 # In the Windows sub-build of the packages: the host build's single-file
 # sources, in a src/ folder of the .zip.
 set(CHECKERS_SINGLE_FILE_SOURCES "" CACHE PATH "Single-file sources to put in the package (Windows sub-build)")
+# They are made after this configure, so the folder is read when installing.
 if(WIN32 AND CHECKERS_SINGLE_FILE_SOURCES)
-  install(DIRECTORY ${CHECKERS_SINGLE_FILE_SOURCES}/ DESTINATION src FILES_MATCHING PATTERN "*.cpp"
-          PATTERN manifests EXCLUDE)
+  install(CODE "file(GLOB sources \"${CHECKERS_SINGLE_FILE_SOURCES}/*.cpp\")
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src\" TYPE FILE FILES \${sources})")
 endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL checkers_amalgamate)
