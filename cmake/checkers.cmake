@@ -3,6 +3,15 @@
 # tests and fuzz targets; checker_tests and checker_fuzz_target are called
 # from the folder's tests/ and fuzz/. Every target links checkers_flags.
 
+# checker_kernels(sources...): marks files built with vector target
+# attributes. gcc does not align the stack for AVX registers on Windows; the
+# kernels' spills must not assume it.
+function(checker_kernels)
+  if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
+  endif()
+endfunction()
+
 # checker_program(NAME CORE sources... KERNELS sources...): the in-process
 # core NAME_core, the program NAME (its main.cpp) on it, and the folder's
 # tests/ and fuzz/. KERNELS are the core's files built with vector target
@@ -12,11 +21,7 @@
 function(checker_program name)
   cmake_parse_arguments(P "" "" "CORE;KERNELS" ${ARGN})
   list(APPEND P_CORE ${P_KERNELS})
-  # gcc does not align the stack for AVX registers on Windows; the kernels'
-  # spills must not assume it.
-  if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_source_files_properties(${P_KERNELS} PROPERTIES COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
-  endif()
+  checker_kernels(${P_KERNELS})
   add_library(${name}_core STATIC ${P_CORE})
   target_link_libraries(${name}_core PUBLIC platform judgement cpu PRIVATE checkers_flags)
   add_executable(${name} main.cpp)
