@@ -21,6 +21,7 @@ judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize
     options.ctrlZEnds = ctrlZEnds;
     options.positions = positions;
     options.countLines = cpu::countLines;
+    options.countLinesToMark = cpu::countLinesToMark;
     options.blockSize = blockSize;
     options.padding = kPadding;
     return options;

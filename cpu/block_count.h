@@ -17,10 +17,17 @@ namespace cpu {
 std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul);
 // What `findNul` computes: whether a NUL is among [bytes, bytes + size).
 bool findNulScalar(const char* bytes, std::size_t size);
+// What `countLinesToMark` computes: `countLines` of the bytes before the
+// first 0x1A among them, with `mark` set to its offset (`size` if none). One
+// pass where the reader's end mark is looked for and the lines counted.
+std::uint64_t countLinesToMarkScalar(const char* bytes, std::size_t size, bool& nul,
+                                     std::size_t& mark);
 
 struct BlockCounter {
     std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul);
     bool (*findNul)(const char* bytes, std::size_t size);
+    std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
+                                      std::size_t& mark);
 };
 
 inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2};
@@ -33,5 +40,6 @@ extern PathChoice blockCountChoice;
 // kVectorWorthBytes (unless a path is pinned), else the chosen path.
 std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul);
 bool findNul(const char* bytes, std::size_t size);
+std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark);
 
 }  // namespace cpu

@@ -15,6 +15,7 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
     judgement::FileTrail::Options options;
     options.positions = positions;
     options.countLines = cpu::countLines;
+    options.countLinesToMark = cpu::countLinesToMark;
     trail_.emplace(
         [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
         options);

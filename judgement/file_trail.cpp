@@ -8,10 +8,15 @@ namespace judgement {
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
-    if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
     bool nul = false;
     const std::uint64_t lfs = options_.countLines ? options_.countLines(bytes, size, nul) : 0;
     if (!options_.countLines && options_.findNul) nul = options_.findNul(bytes, size);
+    note(bytes, size, start, lfs, nul);
+}
+
+void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
+                     bool nul) {
+    if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
     if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
@@ -49,6 +54,13 @@ std::span<char> FileTrail::fill() {
         data[got++] = *after_;
         after_.reset();
     }
+    // With lines to count, each piece is counted as its end mark is looked
+    // for, in one pass while its bytes are fresh; `counted` bytes are done.
+    const bool fused = options_.positions && options_.ctrlZEnds && options_.countLines &&
+                       options_.countLinesToMark;
+    std::size_t counted = 0;
+    std::uint64_t lfs = 0;
+    bool nul = false;
     // Gathers the whole block: a pipe hands it over in pieces.
     while (got < options_.blockSize) {
         const std::ptrdiff_t n = read_(data + got, options_.blockSize - got);
@@ -56,6 +68,19 @@ std::span<char> FileTrail::fill() {
             failed_ = n < 0;
             done_ = true;
             break;
+        }
+        if (fused) {
+            std::size_t mark = 0;
+            lfs += options_.countLinesToMark(
+                data + counted, got + static_cast<std::size_t>(n) - counted, nul, mark);
+            counted += mark;
+            got += static_cast<std::size_t>(n);
+            if (counted < got) {
+                scope = counted;
+                done_ = true;
+                break;
+            }
+            continue;
         }
         if (options_.ctrlZEnds)
             if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
@@ -67,6 +92,7 @@ std::span<char> FileTrail::fill() {
         got += static_cast<std::size_t>(n);
     }
     const std::size_t size = std::min(got, scope);
+    if (fused && counted < size) lfs += options_.countLines(data + counted, size - counted, nul);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
         done_ = false;
         pending_ = true;
@@ -79,7 +105,10 @@ std::span<char> FileTrail::fill() {
     if (options_.positions) {
         block.linesBefore = lines_;
         block.lineStartBefore = lineStart_;
-        note(data, size, next_);
+        if (fused)
+            note(data, size, next_, lfs, nul);
+        else
+            note(data, size, next_);
     }
     block.start = next_;
     block.size = size;

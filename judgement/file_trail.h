@@ -64,6 +64,10 @@ class FileTrail {
         // offset lies on line 1); cpu/block_count.h has both.
         std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
         bool (*findNul)(const char* bytes, std::size_t size) = nullptr;
+        // With countLines and ctrlZEnds: the same count up to the end mark,
+        // finding the mark in the same pass.
+        std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
+                                          std::size_t& mark) = nullptr;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -116,6 +120,9 @@ class FileTrail {
         std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
     };
     void note(const char* bytes, std::size_t size, std::uint64_t start);
+    // The same with the block's LFs and NUL already counted.
+    void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
+              bool nul);
     // The held bytes: the block before (when it joins on) and the current.
     std::uint64_t heldStart() const;
     // A held byte, or the one just after them; kNone where the bytes end,

@@ -35,4 +35,40 @@ TEST(BlockCount, EveryPathAgreesWithTheTwins) {
     }
 }
 
+// The end mark at every kind of place (first byte, inside a vector group,
+// after the counters' first round, the last byte), with a NUL before and
+// after it: only the bytes before the mark count.
+TEST(BlockCount, CountToTheMarkAgreesWithTheTwins) {
+    std::string bytes(70000, 'a');
+    for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 11) bytes[i] = '\n';
+    constexpr std::size_t npos = std::string::npos;
+    for (cpu::Path path : cpu::kBlockCountPaths) {
+        if (!cpu::supported(path)) continue;
+        SCOPED_TRACE(cpu::name(path));
+        const cpu::BlockCounter counter = cpu::blockCounter(path);
+        for (std::size_t size : {0, 1, 127, 128, 200, 32640, 32641, 65536}) {
+            for (std::size_t mark : {npos, std::size_t{0}, std::size_t{70}, std::size_t{129},
+                                     size / 2, std::size_t{32641}, size - 1}) {
+                if (mark != npos && mark >= size) continue;
+                for (std::size_t nul : {npos, mark / 2, mark + 1}) {
+                    if (nul != npos && (nul >= size || nul == mark)) continue;
+                    SCOPED_TRACE(::testing::Message()
+                                 << "size " << size << " mark " << mark << " nul " << nul);
+                    std::string block = bytes.substr(0, size);
+                    if (mark != npos) block[mark] = '\x1A';
+                    if (nul != npos) block[nul] = '\0';
+                    const std::size_t before = mark == npos ? size : mark;
+                    bool wantNul = false, gotNul = false;
+                    const std::uint64_t want = cpu::countLinesScalar(block.data(), before, wantNul);
+                    std::size_t gotMark = npos;
+                    EXPECT_EQ(counter.countLinesToMark(block.data(), size, gotNul, gotMark), want);
+                    EXPECT_EQ(gotMark, before);
+                    EXPECT_EQ(gotNul, wantNul);
+                    EXPECT_EQ(wantNul, nul != npos && nul < before);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
