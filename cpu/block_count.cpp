@@ -61,17 +61,33 @@ std::uint64_t countLinesSse2(const char* bytes, std::size_t size, bool& nul) {
            countLinesScalar(bytes + i, size - i, nul);
 }
 
-CPU_TARGET_AVX2 std::uint64_t countLinesAvx2(const char* bytes, std::size_t size, bool& nul) {
-    const __m256i lf = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
+// The LFs of the whole 128-byte groups of [bytes, bytes + size), noting a
+// NUL; `done` is where it stopped. With kToMark it also tests every group
+// for 0x1A and stops before the first group holding one.
+template <bool kToMark>
+CPU_TARGET_AVX2 std::uint64_t countGroupsAvx2(const char* bytes, std::size_t size, bool& nul,
+                                              std::size_t& done) {
+    const __m256i lf = _mm256_set1_epi8('\n'), sub = _mm256_set1_epi8(0x1A),
+                  zero = _mm256_setzero_si256();
     __m256i least = _mm256_set1_epi8(-1), total = zero;
     std::size_t i = 0;
     const std::size_t whole = size - size % 128;
-    while (i < whole) {
+    bool marked = false;
+    while (i < whole && !marked) {
         __m256i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
         for (const std::size_t stop = std::min(whole, i + 128 * 255); i < stop; i += 128) {
             const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
             const __m256i v0 = _mm256_loadu_si256(p), v1 = _mm256_loadu_si256(p + 1),
                           v2 = _mm256_loadu_si256(p + 2), v3 = _mm256_loadu_si256(p + 3);
+            if constexpr (kToMark) {
+                const __m256i marks = _mm256_or_si256(
+                    _mm256_or_si256(_mm256_cmpeq_epi8(v0, sub), _mm256_cmpeq_epi8(v1, sub)),
+                    _mm256_or_si256(_mm256_cmpeq_epi8(v2, sub), _mm256_cmpeq_epi8(v3, sub)));
+                if (!_mm256_testz_si256(marks, marks)) {
+                    marked = true;
+                    break;
+                }
+            }
             c0 = _mm256_sub_epi8(c0, _mm256_cmpeq_epi8(v0, lf));
             c1 = _mm256_sub_epi8(c1, _mm256_cmpeq_epi8(v1, lf));
             c2 = _mm256_sub_epi8(c2, _mm256_cmpeq_epi8(v2, lf));
@@ -85,11 +101,17 @@ CPU_TARGET_AVX2 std::uint64_t countLinesAvx2(const char* bytes, std::size_t size
                        _mm256_add_epi64(_mm256_sad_epu8(c2, zero), _mm256_sad_epu8(c3, zero))));
     }
     nul = nul || _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
+    done = i;
     const __m128i half =
         _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
-           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half))) +
-           countLinesSse2(bytes + i, size - i, nul);
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
+}
+
+CPU_TARGET_AVX2 std::uint64_t countLinesAvx2(const char* bytes, std::size_t size, bool& nul) {
+    std::size_t i = 0;
+    const std::uint64_t lfs = countGroupsAvx2<false>(bytes, size, nul, i);
+    return lfs + countLinesSse2(bytes + i, size - i, nul);
 }
 
 // The least byte of four vectors at a time: zero where a NUL is.
@@ -108,50 +130,15 @@ CPU_TARGET_AVX2 bool findNulAvx2(const char* bytes, std::size_t size) {
            findNulScalar(bytes + i, size - i);
 }
 
-// countLinesAvx2 with a test for 0x1A per 128 bytes: at the first group
-// holding one the loop stops, and the bytes from that group on go the
-// two-pass way (once per file at most).
+// The bytes from the group that holds the mark on go the two-pass way (once
+// per file at most).
 CPU_TARGET_AVX2 std::uint64_t countLinesToMarkAvx2(const char* bytes, std::size_t size, bool& nul,
                                                    std::size_t& mark) {
-    const __m256i lf = _mm256_set1_epi8('\n'), sub = _mm256_set1_epi8(0x1A),
-                  zero = _mm256_setzero_si256();
-    __m256i least = _mm256_set1_epi8(-1), total = zero;
     std::size_t i = 0;
-    const std::size_t whole = size - size % 128;
-    bool marked = false;
-    while (i < whole && !marked) {
-        __m256i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
-        for (const std::size_t stop = std::min(whole, i + 128 * 255); i < stop; i += 128) {
-            const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
-            const __m256i v0 = _mm256_loadu_si256(p), v1 = _mm256_loadu_si256(p + 1),
-                          v2 = _mm256_loadu_si256(p + 2), v3 = _mm256_loadu_si256(p + 3);
-            const __m256i marks = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi8(v0, sub), _mm256_cmpeq_epi8(v1, sub)),
-                _mm256_or_si256(_mm256_cmpeq_epi8(v2, sub), _mm256_cmpeq_epi8(v3, sub)));
-            if (!_mm256_testz_si256(marks, marks)) {
-                marked = true;
-                break;
-            }
-            c0 = _mm256_sub_epi8(c0, _mm256_cmpeq_epi8(v0, lf));
-            c1 = _mm256_sub_epi8(c1, _mm256_cmpeq_epi8(v1, lf));
-            c2 = _mm256_sub_epi8(c2, _mm256_cmpeq_epi8(v2, lf));
-            c3 = _mm256_sub_epi8(c3, _mm256_cmpeq_epi8(v3, lf));
-            least = _mm256_min_epu8(
-                least, _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3)));
-        }
-        total = _mm256_add_epi64(
-            total, _mm256_add_epi64(
-                       _mm256_add_epi64(_mm256_sad_epu8(c0, zero), _mm256_sad_epu8(c1, zero)),
-                       _mm256_add_epi64(_mm256_sad_epu8(c2, zero), _mm256_sad_epu8(c3, zero))));
-    }
-    nul = nul || _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
-    const __m128i half =
-        _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    const std::uint64_t lfs = countGroupsAvx2<true>(bytes, size, nul, i);
     const void* at = std::memchr(bytes + i, 0x1A, size - i);
     mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
-           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half))) +
-           countLinesAvx2(bytes + i, mark - i, nul);
+    return lfs + countLinesAvx2(bytes + i, mark - i, nul);
 }
 
 // The SSE2 path keeps its two passes: glibc's memchr and countLinesSse2.
