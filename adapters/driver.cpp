@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/driver.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The only interface between the checkers and the operating system. Each
 // platform implements it in one file (posix.cpp, windows.cpp); the checkers'
 // cores take an Io& so that tests can run them in-process on files in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One core under one convention on fuzzed files, held against the same core's
 // four-argument program: the message the judge gets is the verdict line's
 // text, byte for byte (converted where the convention is UTF-8), the exit
