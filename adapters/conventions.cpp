@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/conventions.h"
 
 #include <algorithm>

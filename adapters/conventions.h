@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The judges' checker conventions. Each reads the arguments its judge passes
 // and formats any result the way that judge takes it: exit status, files,
 // standard output and standard error. One adapter serves every program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jury's diagnosis: where a verdict was decided and, when it is one of the
 // classic causes, why. The positions come from the cores' readers (FileTrail):
 // this only puts them into words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/driver.h"
 
 #include <algorithm>
@@ -10,28 +11,17 @@ namespace {
 
 // The Io the core reads through: standard input under the name
 // judgement::standardInput, everything else as the platform has it.
-class StdinIo final : public platform::Io {
+class StdinIo final : public platform::ForwardingIo {
   public:
-    StdinIo(platform::Io& base, Streams& streams) : base_(base), streams_(streams) {}
+    StdinIo(platform::Io& base, Streams& streams) : ForwardingIo(base), streams_(streams) {}
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
         return path == judgement::standardInput ? streams_.openStdin() : base_.openRead(path);
     }
     bool isFile(const std::string& path) override {
         return path == judgement::standardInput || base_.isFile(path);
     }
-    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
-        return base_.create(path);
-    }
-    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
-                                  const platform::OwnFiles& own) override {
-        return base_.createTarget(path, namedBy, own);
-    }
-    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
-    std::string programName() override { return base_.programName(); }
-    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
 
   private:
-    platform::Io& base_;
     Streams& streams_;
 };
 

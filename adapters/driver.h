@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one core under one judge's convention: reads the arguments the judge
 // passes, runs the judgement on watched files, and delivers its result the
 // way the judge takes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/encoding.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-1251 text to UTF-8, for the judges whose channels are UTF-8.
 #pragma once
 

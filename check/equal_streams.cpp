@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/equal_streams.h"
 
 #include <algorithm>

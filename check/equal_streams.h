@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Equal integers in any layout, skipped by comparing the files' canonical
 // streams (see canonicalizeScalar) instead of integer by integer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/int_scanner.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads integers from a file as the C "%d" conversion scans them, one large
 // block at a time: no call per byte or per integer reaches the file.
 #pragma once

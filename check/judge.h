@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer-sequence judgement: the contestant's output against the answer
 // as two sequences of integers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte kernels behind check's shortcuts, one table per path, resolved
 // once, and the scalar twins that say what every path computes: the vector
 // paths must give the same result on every input, which the unit tables and

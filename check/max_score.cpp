@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/max_score.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maximum score as the judge passes it in argument 1.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // check's four-argument form: one verdict line to "report".
 #pragma once
 

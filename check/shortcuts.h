@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways check skips pairs of integers without scanning and comparing each
 // on its own, and when each is tried. This is how check reaches its speed:
 //

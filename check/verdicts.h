@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text check writes, as the Windows-1251 bytes the judge expects. A
 // verdict line is the score right-aligned in two characters, " - ", one of
 // these, then CR LF. The output-file and answer-file messages are spelt with

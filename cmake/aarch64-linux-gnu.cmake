@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles the checkers for 64-bit ARM Linux with Debian's
 # g++-aarch64-linux-gnu. The programs link statically as on x86-64; the test
 # binaries run under qemu-aarch64 with the cross C library as their root.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Joins one program's sources into a single C++ file a judge can compile.
 
     amalgamate.py MANIFEST OUTPUT DEPFILE
@@ -22,6 +23,7 @@ import zipfile
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # An include through a macro the build defines as a quoted name.
 MACRO_INCLUDE = re.compile(r"^\s*#\s*include\s+([A-Za-z_]\w*)\s*$")
+SPDX = re.compile(r"^\s*//\s*SPDX-License-Identifier:")
 PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\b")
 OPENS = re.compile(r"^\s*#\s*if")
 CLOSES = re.compile(r"^\s*#\s*endif\b")
@@ -70,7 +72,8 @@ class Joiner:
         with open(path, encoding="utf-8") as f:
             lines = f.read().splitlines()
         for number, line in enumerate(lines, 1):
-            if PRAGMA_ONCE.match(line):
+            # The joined file names its licence once, in its header.
+            if PRAGMA_ONCE.match(line) or SPDX.match(line):
                 continue
             if OPENS.match(line):
                 depth += 1

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DROOT=SOURCE_DIR -P check_layers.cmake
 # Fails when an include breaks the house rules:
 # - every include of a project file names it from the root ("check/judge.h"):

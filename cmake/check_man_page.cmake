@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPROGRAM=NAME -DPAGE=NAME.1 -DVERDICTS=docs/verdicts.md [-DTABLE_REQUIRED=ON]
 #       [-DMAN=/usr/bin/man] -P check_man_page.cmake
 # Fails when a verdict in the "## `NAME` verdicts" table of VERDICTS is missing

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DROOT=SOURCE_DIR -DVERSION=x.y.z -P check_readme_version.cmake
 # Fails when the README lacks its "Version x.y.z" line, or when it or another
 # document (HACKING.md, docs/*.md) names another version than the project's:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The helpers each program's CMakeLists.txt is made of, so that the three
 # folders read alike: checker_program makes the core, the program and its
 # tests and fuzz targets; checker_tests and checker_fuzz_target are called

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Hardening of the released programs, the way current distributions build
 # programs that read hostile input: checked string and memory calls (level 3
 # where the compiler has the dynamic object sizes it needs), stack canaries,

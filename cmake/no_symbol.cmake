@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DNM=nm -DPROGRAM=file -DSYMBOL=name -P no_symbol.cmake
 # Fails when PROGRAM defines or refers to SYMBOL, or has no symbol table to
 # tell (a stripped file would pass for the wrong reason).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack in each generator's staging tree before it is packed
 # (CPACK_PRE_BUILD_SCRIPTS): the .deb keeps Debian's own files and has its
 # licence in the copyright file; the archives keep LICENSE and none of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing and packaging: `cmake --install` puts the programs in bin/, their
 # man pages in share/man/man1/ and the README and verdict tables in
 # share/doc/contest-checkers/; CPack makes a .tar.gz and a .deb of that tree,

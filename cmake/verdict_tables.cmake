@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DVERDICTS=docs/verdicts.md -DOUT=FILE -DVERSION=x.y.z -P verdict_tables.cmake
 # Writes the document on the four-argument programs (their arguments, verdict
 # lines, exit statuses and verdict tables) to FILE under a title naming the

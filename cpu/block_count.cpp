@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cpu/block_count.h"
 
 #include <algorithm>

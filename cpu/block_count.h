@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LF bytes of a block and whether it holds a NUL: what the readers'
 // trails (judgement::FileTrail) count of every block for the jury's
 // diagnosis. One table per path, the scalar twins saying what each computes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CPU layer: which vector paths this processor runs, the one guard for
 // the architecture's own code, the target attributes of the kernel files,
 // the paths' names and the choice of a path. Every program's kernels

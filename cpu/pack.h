@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packing the chosen bytes of a 16-byte vector to its front with one byte
 // shuffle (SSSE3), shared by the kernels that squeeze bytes out of a block.
 #pragma once

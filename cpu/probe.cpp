@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cpu/probe.h"
 
 #if CPU_X86_64

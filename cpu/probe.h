@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How supported() finds what the CPU runs, apart so that a test can hold
 // the two ways to each other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point once on each stored input, so that the
 // corpora kept in the repo replay in the everyday test suite under any
 // compiler, without libFuzzer. Arguments: input files, or folders of them.

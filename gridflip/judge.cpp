@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/judge.h"
 
 #include <cstdint>

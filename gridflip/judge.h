@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The judgement of one test of the square problem.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector kernel of gridflip, byte shuffles within 16-byte lanes: one
 // table per path, resolved once, and the scalar twin that defines what every
 // path computes.

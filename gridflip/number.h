@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one number conversion, shared by argument 1 and every word of the files.
 #pragma once
 

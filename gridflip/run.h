@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gridflip's four-argument form: one verdict line on standard output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/square_grid.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid of one square of half side N: 2N x 2N 8-bit cells, rows and
 // columns numbered from 1 as the moves name them. A move only ever exchanges
 // cells among the four places mirrored across the two centre lines, (r, c),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A forward-only reader of one file, in large blocks. A 0x1A byte is the end
 // of the file wherever it stands: nothing at or after it is ever returned.
 #pragma once

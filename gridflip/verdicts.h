@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text gridflip writes, as Windows-1251 bytes. A verdict line is the
 // score right-aligned in two characters, " - ", one of these, then CR LF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "judgement/file_trail.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a reader has been in one file, for the jury's diagnosis. A reader
 // takes its blocks from a FileTrail, which reads them at fixed offsets
 // (block k is the bytes k*size .. (k+1)*size-1, gathered from as many reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a judgement decided, before any program or judge formats it: the four-
 // argument programs write it as their one verdict line, and each judge's
 // convention (see conventions.h) delivers it its own way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linematch/first_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streaming reading and comparison of first lines, in constant memory.
 //
 // A first line is the bytes before the first LF or 0x1A (or the end of the

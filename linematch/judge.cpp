@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linematch/judge.h"
 
 #include <memory>

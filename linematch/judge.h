@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first-line judgement: the contestant's output by its first line
 // against the answer's first line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector kernels of linematch, one table per path, resolved once, and
 // the scalar twins that define what every path computes: a block's share of
 // the first line with its CRs squeezed out, and the stretch two blocks share

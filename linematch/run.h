@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // linematch's four-argument form: one verdict line to "report".
 #pragma once
 

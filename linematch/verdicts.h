@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every message linematch can write, as the Windows-1251 bytes the judge
 // expects. A verdict line is the score, " - ", one of these, then CR LF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits a raw command line into words by the judge's rule: runs of bytes 1
 // to 32 separate words; a double-quoted stretch belongs to its word, blanks
 // included, and the quotes are dropped; there is no escape character; a quote

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a UTF-8 string literal into its Windows-1251 bytes at compile time, so
 // the verdict texts stay readable in the source and cost nothing at run time.
 //

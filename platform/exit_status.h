@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit statuses every checker returns. The judge reads the verdict line;
 // the status only says whether that line could be delivered.
 #pragma once

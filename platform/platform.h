@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The only interface between the checkers and the operating system. Each
 // platform implements it in one file (posix.cpp, windows.cpp); the checkers'
 // cores take an Io& so that tests can run them in-process on files in memory
@@ -90,6 +91,29 @@ class Io {
     virtual std::string programName() = 0;
     // Offset of `code` within the running program's image.
     virtual std::uint32_t imageOffset(const void* code) = 0;
+};
+
+// An Io that hands every call to another, so that a wrapper overrides only
+// what it changes.
+class ForwardingIo : public Io {
+  public:
+    explicit ForwardingIo(Io& base) : base_(base) {}
+    std::unique_ptr<InputFile> openRead(const std::string& path) override {
+        return base_.openRead(path);
+    }
+    bool isFile(const std::string& path) override { return base_.isFile(path); }
+    std::unique_ptr<OutputFile> create(const std::string& path) override {
+        return base_.create(path);
+    }
+    Target createTarget(const std::string& path, NamedBy namedBy, const OwnFiles& own) override {
+        return base_.createTarget(path, namedBy, own);
+    }
+    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
+    std::string programName() override { return base_.programName(); }
+    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
+
+  protected:
+    Io& base_;
 };
 
 // The standard streams beside standard output, which only the judges'

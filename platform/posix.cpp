@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the platform interface: plain system calls (through the table
 // in posix_calls.h), retried on EINTR.
 #ifndef _WIN32

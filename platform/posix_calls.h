@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls the POSIX side of the platform makes, called through one
 // table so that a test can put a failing, interrupted or short-writing call in
 // place of any of them and watch the layer cope, without relying on timing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows side of the platform interface: Win32 file handles (through the
 // table in windows_calls.h), so that each program chooses how its files are
 // shared and no C runtime text translation applies.

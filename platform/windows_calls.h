@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 calls the Windows side of the platform makes, called through one
 // table so that a test can put a failing or short-writing call in place of
 // any of them and watch the layer cope. Each entry behaves as the call of that

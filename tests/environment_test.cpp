@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the judge hands over, taken at its word and never held against the
 // contestant: standard streams closed at the start, a non-blocking standard
 // input, result files that name the test's own files or devices, too few file

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DLIST=FILE -DIDENT="contest-checkers x.y.z" -P check_ident.cmake
 # Fails unless every program named in FILE (one path a line) holds IDENT as
 # plain text.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DWINDRES=PATH -DLIST=FILE -DVERSION=x.y.z -DPRODUCT=NAME -P check_resource.cmake
 # Reads the version resource of every .exe named in FILE (one path a line)
 # back with windres and fails unless it names the file, the product, the

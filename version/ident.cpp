@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every program whether it prints its version or not, so that a
 // copy found in a problem package can be identified:
 // `strings PROGRAM | grep contest-checkers`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One core under one convention on fuzzed files, held against the same core's
 // four-argument program: the message the judge gets is the verdict line's
 // text, byte for byte (converted where the convention is UTF-8), the exit
@@ -67,25 +68,14 @@ const adapters::Convention* const kConventions[] = {&adapters::kattis, &adapters
 
 // An Io over the files of `base` whose reads return pieces of random sizes,
 // from one byte to more than a block, as a pipe's writer may hand them over.
-class PiecedIo final : public platform::Io {
+class PiecedIo final : public platform::ForwardingIo {
   public:
-    PiecedIo(testio::MemoryIo& base, std::uint32_t seed) : base_(base), seed_(seed) {}
+    PiecedIo(testio::MemoryIo& base, std::uint32_t seed) : ForwardingIo(base), seed_(seed) {}
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
         auto file = base_.openRead(path);
         if (!file) return nullptr;
         return std::make_unique<Pieces>(std::move(file), seed_ += 0x9E3779B9u);
     }
-    bool isFile(const std::string& path) override { return base_.isFile(path); }
-    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
-        return base_.create(path);
-    }
-    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
-                                  const platform::OwnFiles& own) override {
-        return base_.createTarget(path, namedBy, own);
-    }
-    bool writeStdout(std::string_view bytes) override { return base_.writeStdout(bytes); }
-    std::string programName() override { return base_.programName(); }
-    std::uint32_t imageOffset(const void* code) override { return base_.imageOffset(code); }
 
   private:
     class Pieces final : public platform::InputFile {
@@ -105,7 +95,6 @@ class PiecedIo final : public platform::Io {
         std::unique_ptr<platform::InputFile> file_;
         std::uint32_t state_;
     };
-    testio::MemoryIo& base_;
     std::uint32_t seed_;
 };
 

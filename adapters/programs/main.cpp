@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main() of PROGRAM-CONVENTION: one checker's core under one judge's
 // convention, chosen when the executable is built: CHECKER_CORE names the
 // core's header, CHECKER_NAMESPACE its namespace, CHECKER_CONVENTION the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in core for the adapters' tests: it reads the output and the answer
 // through the Io it is given and decides at the first pair of words that
 // differ, as a real core would.

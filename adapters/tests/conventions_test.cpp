@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each convention's arguments and formatting, byte for byte.
 #include "adapters/conventions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three cores under a convention, in-process: the class each gives its
 // verdicts, and the diagnosis of where each decided.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jury's diagnosis of the three cores: the spots their readers report,
 // the labels of the classic causes, and the same bytes however the files
 // arrive (whole, or through a pipe in pieces).

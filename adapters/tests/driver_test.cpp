@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The delivery: each convention run on files in memory, its judge errors of
 // arguments and delivery, and standard input for the Kattis output.
 #include "adapters/driver.h"

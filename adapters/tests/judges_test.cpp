@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every verdict class of every program, run exactly as each judge runs a
 // validator of its convention: arguments, standard input, feedback folder or
 // result file, in a scratch folder; the exit status, the files written and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The reference: the plain fscanf("%d") comparison loop. */
 #include <stdio.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark's files of random signed 32-bit integers:
 //   generate DIR MEGABYTES
 // DIR/same.txt    blanks between integers, LF now and then, some CR LF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the comparison of two files on each vector path this CPU has, the
 // way check runs it, so that the narrower paths can be measured on a machine
 // whose widest path the program itself would take:

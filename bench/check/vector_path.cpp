@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the vector path check's shortcuts take on this machine once the
 // files are large; the run script adds the CPU flags.
 #include <cstdio>

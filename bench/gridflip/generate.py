@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a large square-problem test: input.txt, output.txt, answer.txt.
 
     generate.py DIR KIND [SQUARES=10] [N=100] [MOVES=200000] [SEED=1]

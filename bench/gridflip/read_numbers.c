@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The reference: reads the three files of a test and every number in them
    (optional sign, decimal digits), and nothing more: no grid, no moves. */
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A plain replay of a square-problem test, the reference the benchmark
 measures gridflip against: read every grid, apply every move by swapping
 cells, test the quarters. Prints OK or the first failing square.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor: reads two files in 64 KiB blocks and compares the blocks with
    memcmp, nothing more (no line rules). Exit status 0 when equal, 1 when not. */
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a checker whose verdict goes into "report" must do: create the
 // file, write one line, close it.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a checker whose verdict goes to standard output must do: write
 // one line.
 #include <unistd.h>

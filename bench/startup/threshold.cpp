@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a vector path starts to pay: check's comparison in process, on file
 // pairs from 256 bytes to 64 KiB, identical and in another layout (one a
 // line against blank-separated), with the scalar twins and with AVX2 pinned.

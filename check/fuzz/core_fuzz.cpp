@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run in-process on fuzzed argument 1, output and answer, held
 // against the reference model. Framing of an input:
 //   byte 0  bits 0-3: length of argument 1; bit 4: the answer is the output

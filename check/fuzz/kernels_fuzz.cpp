@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vector path the CPU has against the scalar twins, on fuzzed bytes.
 // Framing: byte 0 picks the piece size and the start offset, byte 1 where the
 // rest splits into two files (0..255 of its length); then the bytes.

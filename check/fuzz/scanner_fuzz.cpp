@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IntScanner on fuzzed bytes against the reference reader, item by item.
 // Framing: byte 0 picks the read size and the block size, byte 1 where a
 // read fails (255: never), byte 2 bit 0 turns the Ctrl-Z rule off; the rest

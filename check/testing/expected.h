@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The verdict texts as the judge reads them, byte by byte in Windows-1251,
 // written out independently of the program's own table. In the two file
 // messages the i is the Latin letter (0x69), elsewhere the Cyrillic one (0xB3).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A straightforward model of the checker for the fuzz targets to hold the
 // real one against: the whole file in a string, one byte at a time, integers
 // kept as strings, no blocks and no shortcuts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program run as a process, as the judge runs it.
 #include "tests/harness/blackbox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/run.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every path of the block count against its scalar twins: LFs and NULs at
 // every place of the vectors, every length up to past the counters' rounds.
 #include "cpu/block_count.h"

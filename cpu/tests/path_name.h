@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the tests that run once per vector path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run on arbitrary arguments and files. The input is split at each
 // "@@@": argument 1, then the input, output and answer files; a file missing
 // from the input does not exist. An input that begins with "#" drops the last

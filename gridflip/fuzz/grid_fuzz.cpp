@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SquareGrid on each vector path against a plain grid that makes every
 // exchange one at a time. The bytes pick the half side (1..100), the cells
 // (four uniform quarters or any values) and a run of row and column moves;

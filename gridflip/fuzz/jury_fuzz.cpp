@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The judgement with the jury's output as the answer, as the judges' forms
 // run it, on arbitrary files. The input is split at each "@@@" into the
 // input, output and answer files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test built from the fuzz bytes that a correct checker must pass: grids of
 // four uniform quarters, scrambled by random moves; the contestant output
 // undoes them in reverse order (every move undoes itself). The bytes also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number conversion against the reference: the same value, or the same
 // refusal, for every text.
 #include <cstdint>

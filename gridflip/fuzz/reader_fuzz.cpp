@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextReader against the reference reader: the first byte picks the size of
 // the reads the file gives, the next bytes up to a NUL are the operations, the
 // rest is the file. Every result and the failure flag must agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines gridflip must write, spelled out again on the test side (not
 // taken from the program's table) so that a wrong text cannot pass.
 #pragma once

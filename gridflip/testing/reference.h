@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain reimplementations for the fuzz targets to hold the real code
 // against: written for clarity, not speed, and sharing no code with it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program as a judge runs it: arguments, files in a scratch
 // directory, exact standard output and exit status.
 #include "tests/harness/blackbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/kernels.h"
 
 #include <gtest/gtest.h>

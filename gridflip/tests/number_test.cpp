@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/number.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/run.h"
 
 #include <gtest/gtest.h>
@@ -234,24 +235,14 @@ TEST(Run, ReadErrorsGiveTheFormatVerdict) {
 // Hands every call to a MemoryIo, except that opening the answer throws
 // `failure`, as a bug inside the judgement would.
 template <typename Failure>
-class ThrowingIo final : public platform::Io {
+class ThrowingIo final : public platform::ForwardingIo {
   public:
+    ThrowingIo() : ForwardingIo(files) {}
     testio::MemoryIo files;
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
         if (path == "ans") throw Failure("opening the answer");
         return files.openRead(path);
     }
-    bool isFile(const std::string& path) override { return files.isFile(path); }
-    std::unique_ptr<platform::OutputFile> create(const std::string& path) override {
-        return files.create(path);
-    }
-    platform::Target createTarget(const std::string& path, platform::NamedBy namedBy,
-                                  const platform::OwnFiles& own) override {
-        return files.createTarget(path, namedBy, own);
-    }
-    bool writeStdout(std::string_view bytes) override { return files.writeStdout(bytes); }
-    std::string programName() override { return files.programName(); }
-    std::uint32_t imageOffset(const void* code) override { return files.imageOffset(code); }
 };
 
 // A logic error is a bug of the checker, not the contestant's format: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridflip/text_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run in-process: argument 1 and the two files come from the input,
 // faults are switched on by its first byte, and the report is held against
 // the reference model.

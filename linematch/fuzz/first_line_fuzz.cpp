@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streaming first-line reader and comparison against the whole-string
 // model, over many read sizes and with read faults, on every vector path;
 // and each path's kernels against their plain twins on the same bytes.

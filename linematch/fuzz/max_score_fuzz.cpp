@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument 1's conversion against the reference that checks the shape first
 // and reads the digits whole; and its printed value reads back the same.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The verdict messages as raw Windows-1251 bytes, written out by hand so that
 // a fault in the compile-time encoder cannot hide behind the same encoder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain, obviously-correct models of linematch's rules for the fuzz targets to
 // hold the real code against: whole strings, one byte at a time, no streaming.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built linematch run as a process: the verdict table case by case, in
 // the order its failures take precedence, and the faults only a real file
 // system can produce.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linematch/kernels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linematch/max_score.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What each program does, for the NAME line of its forms' pages
 # ("PROGRAM-CONVENTION \- SUMMARY, under JUDGE"), and the date every page
 # carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An Io whose files live in memory, for running a checker's core in-process:
 // tests and fuzz targets set up files, make reads or writes fail, and read
 // back what the core wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line splitter's table. Plain C++ with no test framework, so the
 // same cases build and run on every platform (under Wine for Windows).
 #include "platform/command_line.h"

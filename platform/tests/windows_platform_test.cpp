@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows layer's own handling of what its calls can do, each injected by
 // replacing an entry of the call table (windows_calls.h), and its refusal of
 // planted names, on real files. Plain C++ with no test framework; runs under

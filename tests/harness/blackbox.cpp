@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/harness/blackbox.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program as a separate process in a scratch directory, as a
 // judge runs it, so the same table of cases can run against any build: which
 // program and an optional launcher put in front of it (say "wine") come from

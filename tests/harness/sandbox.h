@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scratch folders for tests that work on real files: the programs' black-box
 // tests, the judges' tables and the platform's own tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of parameterised cases: GoogleTest takes letters, digits and '_'.
 #pragma once
 

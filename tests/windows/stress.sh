@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs check.exe under Wine on many small random cases, several at once, and
 # keeps every run that exits 1 with the case and what the program said on
 # standard error. Built with CHECKERS_TRACE_CALLS=ON, that names the Win32

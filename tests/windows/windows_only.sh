@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cases only a Windows build can have, run under Wine: raw command lines with
 # quotes (through winrun.exe, so nothing re-quotes them) and files held open
 # for writing by another process (refused by linematch only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program with an exact raw command line, which no shell or Wine
 // re-quoting can give, and optionally holds a file open for writing while it
 // runs, or starts it without a standard output handle. Exits with the
