@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "check/equal_streams.h"
+#include "check/testing/file_pair.h"
 #include "check/testing/reference.h"
 #include "cpu/tests/path_name.h"
-#include "platform/testing/memory_io.h"
 
 namespace {
 
@@ -143,13 +143,8 @@ TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
 // and pair number must be the reference's.
 check::Comparison compareWithStreams(Path path, const std::string& output,
                                      const std::string& answer, std::size_t chunk) {
-    testio::MemoryIo io;
-    io.files["o"] = output;
-    io.files["a"] = answer;
-    io.chunk = chunk;
-    auto o = io.openRead("o");
-    auto a = io.openRead("a");
-    check::IntScanner x(*o), y(*a);
+    testio::FilePair files(output, answer, chunk);
+    check::IntScanner x(*files.output), y(*files.answer);
     check::EqualStreams streams;
     const check::Kernels kernels = check::kernels(path);
     using check::Outcome;

@@ -9,8 +9,8 @@
 
 #include "check/judge.h"
 #include "check/kernels.h"
+#include "check/testing/file_pair.h"
 #include "cpu/tests/path_name.h"
-#include "platform/testing/memory_io.h"
 
 namespace check {
 // Readable failure messages for the comparisons below.
@@ -85,14 +85,9 @@ TEST(SameIntegers, CountsAcrossManySteps) {
 // path, so that the kernels change in the middle of a file.
 Comparison compare(const std::string& output, const std::string& answer, check::Walk walk,
                    std::size_t chunk, std::optional<cpu::Path> path = std::nullopt) {
-    testio::MemoryIo io;
-    io.files["o"] = output;
-    io.files["a"] = answer;
-    io.chunk = chunk;
-    auto o = io.openRead("o");
-    auto a = io.openRead("a");
+    testio::FilePair files(output, answer, chunk);
     if (path) check::pathChoice.pin(*path);
-    Comparison comparison = check::compareSequences(*o, *a, walk).comparison;
+    Comparison comparison = check::compareSequences(*files.output, *files.answer, walk).comparison;
     check::pathChoice.unpin();
     return comparison;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input validator: exit 42 when standard input is a valid test, 43 otherwise.
 //   T (1 <= T <= 10), then per square N (1 <= N <= 2) and 2N lines of 2N
 //   values 0..9 separated by single spaces; every line ends in "\n".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input validator: exit 42 when standard input is a valid test, 43 otherwise.
 //   n (1 <= n <= 10^5) on the first line, then n integers a_i with
 //   |a_i| <= 10^9 on the second, separated by single spaces; each line ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input validator: exit 42 when standard input is a valid test, 43 otherwise.
 //   One line of 1 to 100 lowercase Latin letters, ended by "\n".
 #include <iostream>

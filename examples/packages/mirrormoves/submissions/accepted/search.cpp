@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Breadth-first search over the grids that row and column reversals reach,
 // for 2N x 2N grids with N <= 2: prints a shortest list of moves that makes
 // each N x N quarter hold one digit, or -1 when none does. A grid of at most

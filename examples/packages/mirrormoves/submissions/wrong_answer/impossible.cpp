@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Says that no square can be solved: right only where that is so.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prefix sums on one line each, ended by CR LF as a Windows program
 // writes them: white space is white space to the checker.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prefix sums in 64 bits, one per line.
 #include <cstdint>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prefix sums in 32 bits: wrong once a sum passes 2^31 - 1.
 #include <cstdint>
 #include <iostream>

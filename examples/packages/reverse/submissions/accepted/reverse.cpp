@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word backwards on the first line.
 #include <algorithm>
 #include <iostream>

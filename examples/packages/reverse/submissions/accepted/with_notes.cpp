@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word backwards, then a line of notes: only the first line is judged.
 #include <iostream>
 #include <string>

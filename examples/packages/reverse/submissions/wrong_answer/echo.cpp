@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word as it came: right only for a palindrome.
 #include <iostream>
 #include <string>

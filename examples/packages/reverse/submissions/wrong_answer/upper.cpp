@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word backwards in capitals: the line must match byte for byte.
 #include <cctype>
 #include <iostream>
