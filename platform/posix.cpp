@@ -62,8 +62,12 @@ bool closedAtStart[3] = {false, false, false};
 // the place and be read as standard input, or receive what is meant for
 // standard output or error.
 void holdClosedStandardDescriptors() {
+    // One poll for the three: a closed descriptor comes back POLLNVAL, and
+    // no events are asked for, so nothing waits.
+    struct pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (retried([&] { return calls.poll(standard, 3, 0); }) == -1) return;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (calls.getFlags(fd) != -1 || errno != EBADF) continue;
+        if ((standard[fd].revents & POLLNVAL) == 0) continue;
         closedAtStart[fd] = true;
         int held = retried([&] { return calls.open("/dev/null", O_RDWR, 0); });
         if (held != -1 && held != fd) calls.close(held);  // not the lowest free one after all
@@ -81,15 +85,18 @@ bool isMachineError(int error) {
 
 // Opens without waiting (a FIFO or device open can block for ever), then,
 // once fstat has shown what the file is and `accept` has agreed, clears
-// O_NONBLOCK so that reads and writes wait as on any stream. -1 on refusal,
-// with errno of the failed open() when the opening itself failed (0 else).
+// O_NONBLOCK so that reads and writes wait as on any stream; a regular file
+// never waits, so it keeps the flag and the two calls are saved. -1 on
+// refusal, with errno of the failed open() when the opening itself failed
+// (0 else).
 template <class Accept>
 int openChecked(const std::string& path, int flags, Accept accept, struct stat* st) {
     int fd =
         retried([&] { return calls.open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
     if (fd < 0) return -1;
-    int status = -1;  // the file status flags
-    if (calls.fstat(fd, st) == 0 && accept(*st)) status = calls.getFlags(fd);
+    bool accepted = calls.fstat(fd, st) == 0 && accept(*st);
+    if (accepted && S_ISREG(st->st_mode)) return fd;
+    int status = accepted ? calls.getFlags(fd) : -1;  // the file status flags
     if (status == -1 || calls.setFlags(fd, status & ~O_NONBLOCK) != 0) {
         calls.close(fd);
         errno = 0;
@@ -193,7 +200,7 @@ class PosixIo final : public Io {
         struct stat st;
         int fd = openChecked(path, O_WRONLY | O_CREAT | O_NOFOLLOW, isLoneRegularFile, &st);
         if (fd < 0) return nullptr;
-        return emptied(fd);
+        return emptied(fd, st);
     }
 
     // The judge's own path may be /dev/stdout, a FIFO it reads, a link into
@@ -212,7 +219,7 @@ class PosixIo final : public Io {
         }
         if (!S_ISREG(st.st_mode)) return {std::make_unique<PosixOutput>(fd), Target::Refusal::none};
         Target target;
-        target.file = emptied(fd);
+        target.file = emptied(fd, st);
         if (!target.file) target.refusal = Target::Refusal::cannotOpen;
         return target;
     }
@@ -250,9 +257,10 @@ class PosixIo final : public Io {
     }
 
     // Empties the file just checked (never O_TRUNC at open, which would empty
-    // whatever a planted name points to before the check).
-    static std::unique_ptr<OutputFile> emptied(int fd) {
-        if (retried([&] { return calls.ftruncate(fd, 0); }) != 0) {
+    // whatever a planted name points to before the check); one that fstat
+    // found empty, as a judge's fresh folder has it, needs no call.
+    static std::unique_ptr<OutputFile> emptied(int fd, const struct stat& st) {
+        if (st.st_size != 0 && retried([&] { return calls.ftruncate(fd, 0); }) != 0) {
             calls.close(fd);
             return nullptr;
         }
