@@ -124,6 +124,10 @@ void FileTrail::endAt(std::uint64_t offset) {
     scopeEnd_ = std::min(scopeEnd_, offset);
 }
 
+void FileTrail::nulAt(std::uint64_t offset) {
+    if (!firstNul_ || offset < *firstNul_) firstNul_ = offset;
+}
+
 void FileTrail::firstLfAt(std::uint64_t offset) {
     if (firstLf_ || !options_.positions) return;
     firstLf_ = offset;

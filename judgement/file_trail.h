@@ -103,6 +103,10 @@ class FileTrail {
     void endAt(std::uint64_t offset);
     // Without `lines`: the reader found the first LF, a held byte, itself.
     void firstLfAt(std::uint64_t offset);
+    // Without findNul: the reader found a NUL among the bytes handed out
+    // itself (the earliest one counts), and whether one was found yet.
+    void nulAt(std::uint64_t offset);
+    bool nulFound() const { return firstNul_.has_value(); }
 
     // For the diagnosis (with `positions`): the item of kind `item` whose
     // first byte is at `offset`, or the end of the file.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cpu/block_count.h"
 
 namespace linematch {
 
@@ -14,7 +13,9 @@ judgement::FileTrail::Options trailOptions(bool positions) {
     judgement::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
-    options.findNul = cpu::findNul;  // no lines counted: every spot lies on the first line
+    // No lines counted: every spot lies on the first line. No NUL search
+    // either: the reader and the comparison look at the bytes of the line
+    // themselves, the shared ones once for both files.
     return options;
 }
 
@@ -45,6 +46,9 @@ std::string_view FirstLineReader::clean(std::string_view rest) {
         // `rest` were plain, so each is one character of the line.
         pieceStart_ = lineSoFar_ + static_cast<std::uint64_t>(rest.data() - block_.data());
         rest_ = rest;
+        if (watchesNul())
+            if (const void* nul = std::memchr(rest.data(), '\0', rest.size()))
+                nulAt(static_cast<const char*>(nul));
         std::memcpy(scratch_.get(), rest.data(), rest.size());
         begin = scratch_.get();
     }
@@ -135,6 +139,14 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
         if (outRaw && ansRaw) {
             const std::size_t both = std::min(out.size(), ans.size());
             const std::size_t same = plain.take(both).plainPrefix(out.data(), ans.data(), both);
+            // The bytes are equal: a NUL among them lies in both lines.
+            if (outputLine.watchesNul() || answerLine.watchesNul())
+                if (const void* nul = std::memchr(out.data(), '\0', same)) {
+                    const auto at =
+                        static_cast<std::size_t>(static_cast<const char*>(nul) - out.data());
+                    outputLine.nulAt(out.data() + at);
+                    answerLine.nulAt(ans.data() + at);
+                }
             out.remove_prefix(same);
             ans.remove_prefix(same);
         }

@@ -47,6 +47,11 @@ class FirstLineReader {
     judgement::Spot spotOf(const char* clean);
     judgement::Spot endSpot();
     judgement::FileFacts facts() const { return trail_.facts(); }
+    // With `positions` and no NUL seen yet: the bytes a comparison takes
+    // without cleaning must be searched for a NUL by it, and one found is
+    // noted here (a byte of the current raw block).
+    bool watchesNul() const { return positions_ && !trail_.nulFound(); }
+    void nulAt(const char* raw) { trail_.nulAt(trail_.offsetOf(raw)); }
 
   private:
     judgement::FileTrail trail_;

@@ -139,6 +139,29 @@ const std::vector<Case>& linematchCases() {
          std::string("\x1a\0", 2),
          "first difference at character 1 of the line; output \"12\" at offset 0, line 1; "
          "answer: end of the first line at offset 0, line 1; empty answer"},
+        // A NUL counts where the line holds it: in the bytes both share, in
+        // what one has alone, past the first block; not after the line's end.
+        {"a NUL both lines share", linematch::judge, "", std::string("a\0bc\n", 5),
+         std::string("a\0bd\n", 5),
+         "first difference at character 4 of the line; output \"c\" at offset 3, line 1; answer "
+         "\"d\" at offset 3, line 1; NUL byte at offset 1 of the output; NUL byte at offset 1 of "
+         "the answer"},
+        {"a NUL past the first block", linematch::judge, "",
+         std::string(70000, 'a') + std::string("\0x\n", 3),
+         std::string(70000, 'a') + std::string("\0y\n", 3),
+         "first difference at character 70002 of the line; output \"x\" at offset 70001, line 1; "
+         "answer \"y\" at offset 70001, line 1; NUL byte at offset 70000 of the output; NUL byte "
+         "at offset 70000 of the answer"},
+        {"a NUL after a CR in the output alone", linematch::judge, "", std::string("a\r\0b\n", 5),
+         "a\n",
+         "first difference at character 2 of the line; output \"\\x00b\" at offset 2, line 1; "
+         "answer: end of the first line at offset 1, line 1; NUL byte at offset 2 of the output"},
+        {"a NUL in the answer's rest", linematch::judge, "", "ab\n", std::string("ab\0\n", 4),
+         "first difference at character 3 of the line; output: end of the first line at offset 2, "
+         "line 1; answer \"\\x00\" at offset 2, line 1; NUL byte at offset 2 of the answer"},
+        {"a NUL after the first line", linematch::judge, "", std::string("ab\n\0", 4), "ac\n",
+         "first difference at character 2 of the line; output \"b\" at offset 1, line 1; answer "
+         "\"c\" at offset 1, line 1"},
     };
     return cases;
 }
