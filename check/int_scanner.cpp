@@ -22,7 +22,7 @@ judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize
     options.ctrlZEnds = ctrlZEnds;
     options.positions = positions;
     options.countLines = cpu::countLines;
-    options.countLinesToMark = cpu::countLinesToMark;
+    options.linesToMark = cpu::linesToMark;  // an item holding a NUL is no integer: it decides
     options.blockSize = blockSize;
     options.padding = kPadding;
     return options;

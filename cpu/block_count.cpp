@@ -30,6 +30,11 @@ std::uint64_t countLinesToMarkScalar(const char* bytes, std::size_t size, bool& 
     return countLinesScalar(bytes, mark, nul);
 }
 
+std::uint64_t linesToMarkScalar(const char* bytes, std::size_t size, std::size_t& mark) {
+    bool nul = false;
+    return countLinesToMarkScalar(bytes, size, nul, mark);
+}
+
 #if CPU_X86_64
 namespace {
 
@@ -63,9 +68,9 @@ std::uint64_t countLinesSse2(const char* bytes, std::size_t size, bool& nul) {
 }
 
 // The LFs of the whole 128-byte groups of [bytes, bytes + size), noting a
-// NUL; `done` is where it stopped. With kToMark it also tests every group
-// for 0x1A and stops before the first group holding one.
-template <bool kToMark>
+// NUL unless kNul is false; `done` is where it stopped. With kToMark it also
+// tests every group for 0x1A and stops before the first group holding one.
+template <bool kToMark, bool kNul = true>
 CPU_TARGET_AVX2 std::uint64_t countGroupsAvx2(const char* bytes, std::size_t size, bool& nul,
                                               std::size_t& done) {
     const __m256i lf = _mm256_set1_epi8('\n'), sub = _mm256_set1_epi8(0x1A),
@@ -93,8 +98,9 @@ CPU_TARGET_AVX2 std::uint64_t countGroupsAvx2(const char* bytes, std::size_t siz
             c1 = _mm256_sub_epi8(c1, _mm256_cmpeq_epi8(v1, lf));
             c2 = _mm256_sub_epi8(c2, _mm256_cmpeq_epi8(v2, lf));
             c3 = _mm256_sub_epi8(c3, _mm256_cmpeq_epi8(v3, lf));
-            least = _mm256_min_epu8(
-                least, _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3)));
+            if constexpr (kNul)
+                least = _mm256_min_epu8(
+                    least, _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3)));
         }
         total = _mm256_add_epi64(
             total, _mm256_add_epi64(
@@ -142,12 +148,27 @@ CPU_TARGET_AVX2 std::uint64_t countLinesToMarkAvx2(const char* bytes, std::size_
     return lfs + countLinesAvx2(bytes + i, mark - i, nul);
 }
 
+CPU_TARGET_AVX2 std::uint64_t linesToMarkAvx2(const char* bytes, std::size_t size,
+                                              std::size_t& mark) {
+    std::size_t i = 0;
+    bool nul = false;  // not looked for
+    const std::uint64_t lfs = countGroupsAvx2<true, false>(bytes, size, nul, i);
+    const void* at = std::memchr(bytes + i, 0x1A, size - i);
+    mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
+    return lfs + countLinesAvx2(bytes + i, mark - i, nul);
+}
+
 // The SSE2 path keeps its two passes: glibc's memchr and countLinesSse2.
 std::uint64_t countLinesToMarkSse2(const char* bytes, std::size_t size, bool& nul,
                                    std::size_t& mark) {
     const void* at = std::memchr(bytes, 0x1A, size);
     mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
     return countLinesSse2(bytes, mark, nul);
+}
+
+std::uint64_t linesToMarkSse2(const char* bytes, std::size_t size, std::size_t& mark) {
+    bool nul = false;
+    return countLinesToMarkSse2(bytes, size, nul, mark);
 }
 
 }  // namespace
@@ -157,13 +178,13 @@ BlockCounter blockCounter(Path path) {
     switch (path) {
 #if CPU_X86_64
         case Path::sse2:
-            return {countLinesSse2, findNulScalar,
-                    countLinesToMarkSse2};  // glibc's memchr is vector code already
+            return {countLinesSse2, findNulScalar, countLinesToMarkSse2,
+                    linesToMarkSse2};  // glibc's memchr is vector code already
         case Path::avx2:
-            return {countLinesAvx2, findNulAvx2, countLinesToMarkAvx2};
+            return {countLinesAvx2, findNulAvx2, countLinesToMarkAvx2, linesToMarkAvx2};
 #endif
         default:
-            return {countLinesScalar, findNulScalar, countLinesToMarkScalar};
+            return {countLinesScalar, findNulScalar, countLinesToMarkScalar, linesToMarkScalar};
     }
 }
 
@@ -188,6 +209,10 @@ bool findNul(const char* bytes, std::size_t size) {
 
 std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark) {
     return counterFor(size).countLinesToMark(bytes, size, nul, mark);
+}
+
+std::uint64_t linesToMark(const char* bytes, std::size_t size, std::size_t& mark) {
+    return counterFor(size).linesToMark(bytes, size, mark);
 }
 
 }  // namespace cpu

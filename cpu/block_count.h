@@ -23,12 +23,16 @@ bool findNulScalar(const char* bytes, std::size_t size);
 // pass where the reader's end mark is looked for and the lines counted.
 std::uint64_t countLinesToMarkScalar(const char* bytes, std::size_t size, bool& nul,
                                      std::size_t& mark);
+// What `linesToMark` computes: `countLinesToMark` without looking for a NUL,
+// for a reader whose own rules stop at one (about a third faster).
+std::uint64_t linesToMarkScalar(const char* bytes, std::size_t size, std::size_t& mark);
 
 struct BlockCounter {
     std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul);
     bool (*findNul)(const char* bytes, std::size_t size);
     std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
                                       std::size_t& mark);
+    std::uint64_t (*linesToMark)(const char* bytes, std::size_t size, std::size_t& mark);
 };
 
 inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2};
@@ -37,10 +41,11 @@ inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2
 BlockCounter blockCounter(Path path);
 extern PathChoice blockCountChoice;
 
-// The two on the path for a block of `size` bytes: the twins below
+// The four on the path for a block of `size` bytes: the twins below
 // kVectorWorthBytes (unless a path is pinned), else the chosen path.
 std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul);
 bool findNul(const char* bytes, std::size_t size);
 std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark);
+std::uint64_t linesToMark(const char* bytes, std::size_t size, std::size_t& mark);
 
 }  // namespace cpu

@@ -58,7 +58,7 @@ std::span<char> FileTrail::fill() {
     // With lines to count, each piece is counted as its end mark is looked
     // for, in one pass while its bytes are fresh; `counted` bytes are done.
     const bool fused = options_.positions && options_.ctrlZEnds && options_.countLines &&
-                       options_.countLinesToMark;
+                       (options_.countLinesToMark || options_.linesToMark);
     std::size_t counted = 0;
     std::uint64_t lfs = 0;
     bool nul = false;
@@ -72,8 +72,10 @@ std::span<char> FileTrail::fill() {
         }
         if (fused) {
             std::size_t mark = 0;
-            lfs += options_.countLinesToMark(
-                data + counted, got + static_cast<std::size_t>(n) - counted, nul, mark);
+            const std::size_t fresh = got + static_cast<std::size_t>(n) - counted;
+            lfs += options_.linesToMark
+                       ? options_.linesToMark(data + counted, fresh, mark)
+                       : options_.countLinesToMark(data + counted, fresh, nul, mark);
             counted += mark;
             got += static_cast<std::size_t>(n);
             if (counted < got) {
@@ -262,6 +264,18 @@ Spot FileTrail::endSpot() {
     return spot;
 }
 
+std::optional<std::uint64_t> FileTrail::heldNul() const {
+    const std::uint64_t held = heldStart();
+    const Block& now = blocks_[current_];
+    for (const Block* block : {&blocks_[1 - current_], &now}) {
+        if (!block->data || block->start < held || block->start > now.start) continue;
+        if (const void* nul = std::memchr(block->data.get(), '\0', block->size))
+            return block->start +
+                   static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data.get());
+    }
+    return std::nullopt;
+}
+
 FileFacts FileTrail::facts() const {
     FileFacts facts;
     facts.opened = true;
@@ -269,7 +283,9 @@ FileFacts FileTrail::facts() const {
     facts.ended = done_ || scopeEnd_ <= size_;
     facts.failed = failed();
     facts.head = head_.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(4, facts.size)));
-    if (firstNul_ && *firstNul_ < facts.size) facts.firstNul = firstNul_;
+    const std::optional<std::uint64_t> firstNul =
+        options_.linesToMark && started_ ? heldNul() : firstNul_;
+    if (firstNul && *firstNul < facts.size) facts.firstNul = firstNul;
     if (firstLf_ && *firstLf_ < facts.size)
         facts.lineEnd = crBeforeFirstLf_ ? FileFacts::LineEnd::crlf : FileFacts::LineEnd::lf;
     return facts;

@@ -69,6 +69,12 @@ class FileTrail {
         // finding the mark in the same pass.
         std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
                                           std::size_t& mark) = nullptr;
+        // In its place, for a reader whose own rules stop at the first NUL
+        // (check: no integer holds one): the same count with no NUL search.
+        // A NUL among the bytes it read then lies in the held blocks, which
+        // facts() searches once.
+        std::uint64_t (*linesToMark)(const char* bytes, std::size_t size,
+                                     std::size_t& mark) = nullptr;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -135,6 +141,8 @@ class FileTrail {
     static constexpr int kNone = -1, kUnknown = -2;
     int byteAt(std::uint64_t offset);
     std::uint64_t lineOf(std::uint64_t offset) const;
+    // The first NUL of the held blocks.
+    std::optional<std::uint64_t> heldNul() const;
 
     Read read_;
     Options options_;

@@ -105,6 +105,11 @@ const std::vector<Case>& checkCases() {
          "1\n\n" + std::string(140000, '9'), "1 8",
          "item 2: the integers differ; output ...\"" + std::string(30, '9') +
              "\" (cut) at offset 3, line 3; answer \"8\" at offset 2, line 1"},
+        // The facts' NUL search reaches a block's last byte.
+        {"a NUL as the first block's last byte", check::judge, "",
+         std::string(65535, ' ') + std::string("\0 2", 3), "1 2",
+         "item 1: the output's item is no integer; output \"\\x00\" at offset 65535, line 1; "
+         "answer \"1\" at offset 0, line 1; NUL byte at offset 65535 of the output"},
         {"a difference past the first block", check::judge, "", std::string(70000, ' ') + "\n\n5 6",
          std::string(70000, '\n') + "5 7",
          "item 2: the integers differ; output \"6\" at offset 70004, line 3; answer \"7\" at "

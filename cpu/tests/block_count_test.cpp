@@ -38,7 +38,8 @@ TEST(BlockCount, EveryPathAgreesWithTheTwins) {
 
 // The end mark at every kind of place (first byte, inside a vector group,
 // after the counters' first round, the last byte), with a NUL before and
-// after it: only the bytes before the mark count.
+// after it: only the bytes before the mark count, with and without the NUL
+// search.
 TEST(BlockCount, CountToTheMarkAgreesWithTheTwins) {
     std::string bytes(70000, 'a');
     for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 11) bytes[i] = '\n';
@@ -66,6 +67,9 @@ TEST(BlockCount, CountToTheMarkAgreesWithTheTwins) {
                     EXPECT_EQ(gotMark, before);
                     EXPECT_EQ(gotNul, wantNul);
                     EXPECT_EQ(wantNul, nul != npos && nul < before);
+                    std::size_t onlyMark = npos;  // the same count, no NUL looked for
+                    EXPECT_EQ(counter.linesToMark(block.data(), size, onlyMark), want);
+                    EXPECT_EQ(onlyMark, before);
                 }
             }
         }
