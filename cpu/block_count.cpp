@@ -139,23 +139,25 @@ CPU_TARGET_AVX2 bool findNulAvx2(const char* bytes, std::size_t size) {
 
 // The bytes from the group that holds the mark on go the two-pass way (once
 // per file at most).
-CPU_TARGET_AVX2 std::uint64_t countLinesToMarkAvx2(const char* bytes, std::size_t size, bool& nul,
-                                                   std::size_t& mark) {
+template <bool kNul>
+CPU_TARGET_AVX2 std::uint64_t toMarkAvx2(const char* bytes, std::size_t size, bool& nul,
+                                         std::size_t& mark) {
     std::size_t i = 0;
-    const std::uint64_t lfs = countGroupsAvx2<true>(bytes, size, nul, i);
+    const std::uint64_t lfs = countGroupsAvx2<true, kNul>(bytes, size, nul, i);
     const void* at = std::memchr(bytes + i, 0x1A, size - i);
     mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
     return lfs + countLinesAvx2(bytes + i, mark - i, nul);
 }
 
+CPU_TARGET_AVX2 std::uint64_t countLinesToMarkAvx2(const char* bytes, std::size_t size, bool& nul,
+                                                   std::size_t& mark) {
+    return toMarkAvx2<true>(bytes, size, nul, mark);
+}
+
 CPU_TARGET_AVX2 std::uint64_t linesToMarkAvx2(const char* bytes, std::size_t size,
                                               std::size_t& mark) {
-    std::size_t i = 0;
     bool nul = false;  // not looked for
-    const std::uint64_t lfs = countGroupsAvx2<true, false>(bytes, size, nul, i);
-    const void* at = std::memchr(bytes + i, 0x1A, size - i);
-    mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
-    return lfs + countLinesAvx2(bytes + i, mark - i, nul);
+    return toMarkAvx2<false>(bytes, size, nul, mark);
 }
 
 // The SSE2 path keeps its two passes: glibc's memchr and countLinesSse2.
