@@ -19,20 +19,32 @@ std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul) {
     return lfs;
 }
 
-bool findNulScalar(const char* bytes, std::size_t size) {
-    return std::memchr(bytes, '\0', size) != nullptr;
+namespace {
+
+// The offset of the first 0x1A in [bytes, bytes + size), or `size`.
+std::size_t markIn(const char* bytes, std::size_t size) {
+    const void* at = std::memchr(bytes, 0x1A, size);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
 }
+
+// A path's linesToMark where it has no count of its own without the NUL
+// search: its countLinesToMark, the NUL noted and dropped.
+template <std::uint64_t (*kCount)(const char*, std::size_t, bool&, std::size_t&)>
+std::uint64_t withoutNul(const char* bytes, std::size_t size, std::size_t& mark) {
+    bool nul = false;
+    return kCount(bytes, size, nul, mark);
+}
+
+}  // namespace
 
 std::uint64_t countLinesToMarkScalar(const char* bytes, std::size_t size, bool& nul,
                                      std::size_t& mark) {
-    const void* at = std::memchr(bytes, 0x1A, size);
-    mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
+    mark = markIn(bytes, size);
     return countLinesScalar(bytes, mark, nul);
 }
 
 std::uint64_t linesToMarkScalar(const char* bytes, std::size_t size, std::size_t& mark) {
-    bool nul = false;
-    return countLinesToMarkScalar(bytes, size, nul, mark);
+    return withoutNul<countLinesToMarkScalar>(bytes, size, mark);
 }
 
 #if CPU_X86_64
@@ -121,22 +133,6 @@ CPU_TARGET_AVX2 std::uint64_t countLinesAvx2(const char* bytes, std::size_t size
     return lfs + countLinesSse2(bytes + i, size - i, nul);
 }
 
-// The least byte of four vectors at a time: zero where a NUL is.
-CPU_TARGET_AVX2 bool findNulAvx2(const char* bytes, std::size_t size) {
-    __m256i l0 = _mm256_set1_epi8(-1), l1 = l0, l2 = l0, l3 = l0;
-    std::size_t i = 0;
-    for (; i + 128 <= size; i += 128) {
-        const auto* p = reinterpret_cast<const __m256i*>(bytes + i);
-        l0 = _mm256_min_epu8(l0, _mm256_loadu_si256(p));
-        l1 = _mm256_min_epu8(l1, _mm256_loadu_si256(p + 1));
-        l2 = _mm256_min_epu8(l2, _mm256_loadu_si256(p + 2));
-        l3 = _mm256_min_epu8(l3, _mm256_loadu_si256(p + 3));
-    }
-    const __m256i least = _mm256_min_epu8(_mm256_min_epu8(l0, l1), _mm256_min_epu8(l2, l3));
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0 ||
-           findNulScalar(bytes + i, size - i);
-}
-
 // The bytes from the group that holds the mark on go the two-pass way (once
 // per file at most).
 template <bool kNul>
@@ -144,8 +140,7 @@ CPU_TARGET_AVX2 std::uint64_t toMarkAvx2(const char* bytes, std::size_t size, bo
                                          std::size_t& mark) {
     std::size_t i = 0;
     const std::uint64_t lfs = countGroupsAvx2<true, kNul>(bytes, size, nul, i);
-    const void* at = std::memchr(bytes + i, 0x1A, size - i);
-    mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
+    mark = i + markIn(bytes + i, size - i);
     return lfs + countLinesAvx2(bytes + i, mark - i, nul);
 }
 
@@ -163,14 +158,8 @@ CPU_TARGET_AVX2 std::uint64_t linesToMarkAvx2(const char* bytes, std::size_t siz
 // The SSE2 path keeps its two passes: glibc's memchr and countLinesSse2.
 std::uint64_t countLinesToMarkSse2(const char* bytes, std::size_t size, bool& nul,
                                    std::size_t& mark) {
-    const void* at = std::memchr(bytes, 0x1A, size);
-    mark = at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes) : size;
+    mark = markIn(bytes, size);
     return countLinesSse2(bytes, mark, nul);
-}
-
-std::uint64_t linesToMarkSse2(const char* bytes, std::size_t size, std::size_t& mark) {
-    bool nul = false;
-    return countLinesToMarkSse2(bytes, size, nul, mark);
 }
 
 }  // namespace
@@ -180,13 +169,12 @@ BlockCounter blockCounter(Path path) {
     switch (path) {
 #if CPU_X86_64
         case Path::sse2:
-            return {countLinesSse2, findNulScalar, countLinesToMarkSse2,
-                    linesToMarkSse2};  // glibc's memchr is vector code already
+            return {countLinesSse2, countLinesToMarkSse2, withoutNul<countLinesToMarkSse2>};
         case Path::avx2:
-            return {countLinesAvx2, findNulAvx2, countLinesToMarkAvx2, linesToMarkAvx2};
+            return {countLinesAvx2, countLinesToMarkAvx2, linesToMarkAvx2};
 #endif
         default:
-            return {countLinesScalar, findNulScalar, countLinesToMarkScalar, linesToMarkScalar};
+            return {countLinesScalar, countLinesToMarkScalar, linesToMarkScalar};
     }
 }
 
@@ -203,10 +191,6 @@ BlockCounter counterFor(std::size_t size) {
 
 std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul) {
     return counterFor(size).countLines(bytes, size, nul);
-}
-
-bool findNul(const char* bytes, std::size_t size) {
-    return counterFor(size).findNul(bytes, size);
 }
 
 std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark) {

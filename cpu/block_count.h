@@ -16,8 +16,6 @@ namespace cpu {
 // What `countLines` computes: the LF bytes of [bytes, bytes + size); `nul`
 // set when a NUL is among them (left as it is otherwise).
 std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul);
-// What `findNul` computes: whether a NUL is among [bytes, bytes + size).
-bool findNulScalar(const char* bytes, std::size_t size);
 // What `countLinesToMark` computes: `countLines` of the bytes before the
 // first 0x1A among them, with `mark` set to its offset (`size` if none). One
 // pass where the reader's end mark is looked for and the lines counted.
@@ -29,7 +27,6 @@ std::uint64_t linesToMarkScalar(const char* bytes, std::size_t size, std::size_t
 
 struct BlockCounter {
     std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul);
-    bool (*findNul)(const char* bytes, std::size_t size);
     std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
                                       std::size_t& mark);
     std::uint64_t (*linesToMark)(const char* bytes, std::size_t size, std::size_t& mark);
@@ -41,10 +38,9 @@ inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2
 BlockCounter blockCounter(Path path);
 extern PathChoice blockCountChoice;
 
-// The four on the path for a block of `size` bytes: the twins below
+// The three on the path for a block of `size` bytes: the twins below
 // kVectorWorthBytes (unless a path is pinned), else the chosen path.
 std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul);
-bool findNul(const char* bytes, std::size_t size);
 std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark);
 std::uint64_t linesToMark(const char* bytes, std::size_t size, std::size_t& mark);
 

@@ -11,7 +11,6 @@ FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), optio
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     bool nul = false;
     const std::uint64_t lfs = options_.countLines ? options_.countLines(bytes, size, nul) : 0;
-    if (!options_.countLines && options_.findNul) nul = options_.findNul(bytes, size);
     note(bytes, size, start, lfs, nul);
 }
 
@@ -268,7 +267,7 @@ std::optional<std::uint64_t> FileTrail::heldNul() const {
     const std::uint64_t held = heldStart();
     const Block& now = blocks_[current_];
     for (const Block* block : {&blocks_[1 - current_], &now}) {
-        if (!block->data || block->start < held || block->start > now.start) continue;
+        if (!block->data || block->start < held) continue;
         if (const void* nul = std::memchr(block->data.get(), '\0', block->size))
             return block->start +
                    static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data.get());

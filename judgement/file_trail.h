@@ -60,11 +60,10 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
-        // With positions: what counts a block's LFs (and notes a NUL among
-        // them), and what finds a NUL where no lines are counted (then every
-        // offset lies on line 1); cpu/block_count.h has both.
+        // With positions: what counts a block's LFs and notes a NUL among
+        // them (cpu/block_count.h). Without it every offset lies on line 1,
+        // and the reader notes a NUL itself (nulAt).
         std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
-        bool (*findNul)(const char* bytes, std::size_t size) = nullptr;
         // With countLines and ctrlZEnds: the same count up to the end mark,
         // finding the mark in the same pass.
         std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
@@ -109,7 +108,7 @@ class FileTrail {
     void endAt(std::uint64_t offset);
     // Without `lines`: the reader found the first LF, a held byte, itself.
     void firstLfAt(std::uint64_t offset);
-    // Without findNul: the reader found a NUL among the bytes handed out
+    // Without countLines: the reader found a NUL among the bytes handed out
     // itself (the earliest one counts), and whether one was found yet.
     void nulAt(std::uint64_t offset);
     bool nulFound() const { return firstNul_.has_value(); }

@@ -28,8 +28,6 @@ TEST(BlockCount, EveryPathAgreesWithTheTwins) {
                 const std::uint64_t want = cpu::countLinesScalar(block.data(), size, wantNul);
                 EXPECT_EQ(counter.countLines(block.data(), size, gotNul), want);
                 EXPECT_EQ(gotNul, wantNul);
-                EXPECT_EQ(counter.findNul(block.data(), size),
-                          cpu::findNulScalar(block.data(), size));
                 EXPECT_EQ(wantNul, nul != std::string::npos);
             }
         }
