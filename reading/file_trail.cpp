@@ -38,11 +38,11 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
     if (size > 0) lastByte_ = bytes[size - 1];
 }
 
-void FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
-                       bool& nul) {
+char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
+                        bool& nul) {
     if (!block.own)
         block.own = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
-    char* data = block.data = block.own.get();
+    char* data = block.own.get();
     if (after_) {
         data[got++] = *after_;
         after_.reset();
@@ -86,10 +86,10 @@ void FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::
     }
     if (fused && counted < std::min(got, scope))
         lfs += countLines(data + counted, std::min(got, scope) - counted, nul);
+    return data;
 }
 
-void FileTrail::take(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
-                     bool& nul) {
+char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul) {
     const std::size_t stockSize = options_.blockSize * options_.readBlocks;
     if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
         if (stocks_[stock_] && options_.positions) stock_ = 1 - stock_;
@@ -111,7 +111,7 @@ void FileTrail::take(Block& block, std::size_t& got, std::size_t& scope, std::ui
         }
         stocked_ += static_cast<std::size_t>(n);
     }
-    char* data = block.data = stock + handed_;
+    char* data = stock + handed_;
     got = std::min(stocked_ - handed_, options_.blockSize);
     handed_ += got;
     // The end mark, and the lines with it, in one pass over the block.
@@ -127,7 +127,7 @@ void FileTrail::take(Block& block, std::size_t& got, std::size_t& scope, std::ui
     if (scope < got) {  // a failure past the mark is no concern of the reader's
         done_ = true;
         failed_ = false;
-        return;
+        return data;
     }
     // The padding of this block is the start of the next one.
     keptSize_ = std::min(std::max<std::size_t>(options_.padding, 1), stocked_ - handed_);
@@ -138,6 +138,7 @@ void FileTrail::take(Block& block, std::size_t& got, std::size_t& scope, std::ui
         keptAt_ = stock + handed_;
         std::memcpy(kept_.get(), keptAt_, keptSize_);
     }
+    return data;
 }
 
 std::span<char> FileTrail::fill() {
@@ -162,11 +163,7 @@ std::span<char> FileTrail::fill() {
     std::size_t got = 0, scope = options_.blockSize;
     std::uint64_t lfs = 0;
     bool nul = false;
-    if (big_)
-        take(block, got, scope, lfs, nul);
-    else
-        gather(block, got, scope, lfs, nul);
-    char* data = block.data;
+    char* const data = big_ ? take(got, scope, lfs, nul) : gather(block, got, scope, lfs, nul);
     const bool fused =
         options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     const std::size_t size = std::min(got, scope);
@@ -187,6 +184,7 @@ std::span<char> FileTrail::fill() {
         else
             note(data, size, next_);
     }
+    block.data = data;
     block.start = next_;
     block.size = size;
     next_ += got;

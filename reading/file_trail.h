@@ -109,12 +109,13 @@ class FileTrail {
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
         std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
     };
-    // Reads the next block into `block`'s own buffer: `got` bytes, as the
-    // reads come; the block's data ends at `scope` (an end mark) if sooner.
-    void gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
+    // Reads the next block into `block`'s own buffer and returns where it
+    // is: `got` bytes, as the reads come; the block's data ends at `scope`
+    // (an end mark) if sooner. The held blocks stay as they are.
+    char* gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     // The same from the stock of big reads, reading when it holds less than
     // a block.
-    void take(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
+    char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,

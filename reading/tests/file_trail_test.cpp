@@ -59,8 +59,9 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
     reading::FileTrail::Options options;
     options.positions = positions;
     options.ctrlZEnds = ctrlZ;
-    options.lines = positions ? reading::FileTrail::Options::Lines::andNul
-                              : reading::FileTrail::Options::Lines::none;
+    // check's count (no NUL search) where the mark ends the file, gridflip's otherwise.
+    using Lines = reading::FileTrail::Options::Lines;
+    options.lines = !positions ? Lines::none : ctrlZ ? Lines::withoutNul : Lines::andNul;
     options.blockSize = kBlock;
     options.padding = kPadding;
     options.readBlocks = readBlocks;
@@ -87,6 +88,13 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
         last = positions ? block.data() : nullptr;
         lastBytes.assign(block.data(), block.size());
     }
+    // At the end the diagnosis still finds the two blocks held.
+    if (positions)
+        for (std::size_t k = seen.starts.size() >= 2 ? seen.starts.size() - 2 : 0;
+             k < seen.starts.size(); ++k) {
+            const judgement::Spot spot = trail.itemAt(seen.starts[k], reading::Item::firstLine);
+            seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
+        }
     seen.failed = trail.failed();
     seen.size = trail.size();
     if (positions) {
