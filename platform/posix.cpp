@@ -120,16 +120,29 @@ class PosixInput final : public InputFile {
 // Standard input as the judge handed it over, left open at the end. A judge
 // may hand over a pipe in non-blocking mode: "no bytes yet" is waited out, not
 // taken for a read error.
+//
+// A first read that fails because of what the judge handed over (opened
+// write-only, a folder, an object that takes no read) is the judge's set-up,
+// not the contestant's output.
 class PosixStdin final : public InputFile {
   public:
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         for (;;) {
             ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
+            const bool first = first_;
+            first_ = false;
+            if (n == -1 && first && (errno == EBADF || errno == EISDIR || errno == EINVAL))
+                throw MachineFault(std::string("standard input cannot be read: ") +
+                                   std::strerror(errno));
             if (n != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
             struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
             if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return -1;
+            first_ = true;  // nothing was read yet
         }
     }
+
+  private:
+    bool first_ = true;
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes
