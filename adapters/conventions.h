@@ -50,8 +50,8 @@ struct Convention {
 std::string valuesHint(const Convention& convention);
 
 // PROG input answer feedback_dir [arguments...] < output; 42 accepted, 43
-// rejected, judgemessage.txt for the jury on a rejection or a judge error. The answer is the jury's output;
-// the validator flag `values` asks for gridflip's one value per square.
+// rejected, judgemessage.txt for the jury on a rejection or a judge error. The answer is the jury's
+// output; the validator flag `values` asks for gridflip's one value per square.
 extern const Convention kattis;
 // PROG input answer output; the score on standard output, the message on
 // standard error's first line and the jury's line after "ADMIN_MESSAGE:", 0
@@ -64,7 +64,6 @@ extern const Convention testlib;
 // ejudge may show its checker's streams to the contestant: the message only,
 // in no more bytes than ejudge shows whole.
 extern const Convention ejudge;
-
 
 // A judge error that is the caller's: bad arguments, undeliverable result.
 judgement::Result judgeError(std::string message);
