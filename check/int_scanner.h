@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "judgement/file_trail.h"
 #include "platform/platform.h"
+#include "reading/file_trail.h"
 
 namespace check {
 
@@ -42,7 +42,7 @@ class IntScanner {
     // A digit run that crosses a block boundary is copied; past this many
     // significant digits the rest is handed out digit by digit.
     static constexpr std::size_t kHeldDigits = 64;
-    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
+    static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
 
     // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
     // `positions`: keep what the jury's spots need (FileTrail).
@@ -69,7 +69,7 @@ class IntScanner {
     std::uint64_t blocks() const { return blocks_; }
     // For the jury's diagnosis (with `positions`): the item the last next()
     // began to scan, the end of the input, the facts of the file.
-    judgement::Spot itemSpot() { return trail_.itemAt(itemStart_, judgement::Item::integer); }
+    judgement::Spot itemSpot() { return trail_.itemAt(itemStart_, reading::Item::integer); }
     judgement::Spot endSpot() { return trail_.endSpot(); }
     judgement::FileFacts facts() const { return trail_.facts(); }
 
@@ -84,7 +84,7 @@ class IntScanner {
 
     std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(pos_ - begin_); }
 
-    judgement::FileTrail trail_;
+    reading::FileTrail trail_;
     const char* begin_;  // the block's first byte, at offset base_
     const char* pos_;
     const char* end_;

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "cpu/block_count.h"
-
 namespace gridflip {
 
 TextReader::TextReader(platform::Io& io, const std::string& path, bool positions)
@@ -13,10 +11,9 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
         failed_ = true;
         return;
     }
-    judgement::FileTrail::Options options;
+    reading::FileTrail::Options options;
     options.positions = positions;
-    options.countLines = cpu::countLines;
-    options.countLinesToMark = cpu::countLinesToMark;
+    options.lines = reading::FileTrail::Options::Lines::andNul;
     trail_.emplace(
         [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
         options);
@@ -41,13 +38,13 @@ bool TextReader::refill() {
 
 judgement::Spot TextReader::lineSpot(std::uint64_t offset) {
     if (!positions_ || !trail_) return {};
-    return trail_->itemAt(trail_->lineStartOf(offset), judgement::Item::line);
+    return trail_->itemAt(trail_->lineStartOf(offset), reading::Item::line);
 }
 
 judgement::Spot TextReader::wordSpot() {
     if (!positions_ || !trail_) return {};
     if (wordStart_ == kNoWord) return trail_->endSpot();
-    return trail_->itemAt(wordStart_, judgement::Item::word);
+    return trail_->itemAt(wordStart_, reading::Item::word);
 }
 
 judgement::Spot TextReader::endSpot() {

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "gridflip/number.h"
-#include "judgement/file_trail.h"
 #include "platform/platform.h"
+#include "reading/file_trail.h"
 
 namespace gridflip {
 
 class TextReader {
   public:
-    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
+    static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
     static constexpr std::size_t kMaxWord = 32;
 
     // Opens `path`; a file that cannot be opened is a failure, and the reader
@@ -68,7 +68,7 @@ class TextReader {
     bool refill();
 
     std::unique_ptr<platform::InputFile> file_;
-    std::optional<judgement::FileTrail> trail_;
+    std::optional<reading::FileTrail> trail_;
     bool positions_;
     const char* begin_ = nullptr;  // the block's first byte, at offset base_
     const char* pos_ = nullptr;

@@ -8,8 +8,8 @@ namespace linematch {
 
 namespace {
 
-judgement::FileTrail::Options trailOptions(bool positions) {
-    judgement::FileTrail::Options options;
+reading::FileTrail::Options trailOptions(bool positions) {
+    reading::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
     // No lines counted: every spot lies on the first line. No NUL search
@@ -79,7 +79,7 @@ judgement::Spot FirstLineReader::spotOf(const char* clean) {
     std::size_t i = 0;
     for (;; ++i)
         if (rest_[i] != '\r' && left-- == 0) break;
-    return trail_.itemAt(trail_.offsetOf(rest_.data() + i), judgement::Item::firstLine);
+    return trail_.itemAt(trail_.offsetOf(rest_.data() + i), reading::Item::firstLine);
 }
 
 judgement::Spot FirstLineReader::endSpot() {

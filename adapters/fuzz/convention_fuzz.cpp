@@ -33,6 +33,7 @@
 #include "linematch/judge.h"
 #include "linematch/run.h"
 #include "platform/testing/memory_io.h"
+#include "reading/file_trail.h"
 
 namespace {
 
@@ -129,20 +130,20 @@ std::string unquoted(std::string_view text) {
 }
 
 // Where an item of `kind` that starts at `at` ends in `bytes`.
-std::size_t itemEnd(const std::string& bytes, std::size_t at, judgement::Item kind) {
+std::size_t itemEnd(const std::string& bytes, std::size_t at, reading::Item kind) {
     std::size_t end = at;
     for (; end < bytes.size(); ++end) {
         const auto c = static_cast<unsigned char>(bytes[end]);
         const bool afterDigit = end > at && bytes[end - 1] >= '0' && bytes[end - 1] <= '9';
-        if (kind == judgement::Item::integer &&
+        if (kind == reading::Item::integer &&
             (c == ' ' || (c >= '\t' && c <= '\r') || (afterDigit && (c == '+' || c == '-'))))
             break;
-        if (kind == judgement::Item::word && c <= 32) break;
-        if (kind == judgement::Item::line && c == '\n') {
+        if (kind == reading::Item::word && c <= 32) break;
+        if (kind == reading::Item::line && c == '\n') {
             if (end > at && bytes[end - 1] == '\r') --end;
             break;
         }
-        if (kind == judgement::Item::firstLine && (c == '\n' || c == 0x1A)) break;
+        if (kind == reading::Item::firstLine && (c == '\n' || c == 0x1A)) break;
     }
     return end;
 }
@@ -150,8 +151,8 @@ std::size_t itemEnd(const std::string& bytes, std::size_t at, judgement::Item ki
 // Holds each `NAME "item" at offset O, line L` and `NAME: end of ... at
 // offset O, line L` of a diagnosis against the whole files.
 void checkSpots(const std::string& diagnosis, const std::map<std::string, std::string>& files,
-                const std::map<std::string, judgement::Item>& kinds, bool firstLineOnly) {
-    constexpr std::size_t kBlock = judgement::FileTrail::kBlockSize;
+                const std::map<std::string, reading::Item>& kinds, bool firstLineOnly) {
+    constexpr std::size_t kBlock = reading::FileTrail::kBlockSize;
     // The parts, split at "; " outside quotes.
     std::vector<std::string> parts(1);
     bool quote = false;
@@ -186,10 +187,10 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, std::s
             require(line == 1 + static_cast<std::uint64_t>(
                                     std::count(bytes.begin(), bytes.begin() + before, '\n')),
                     "the line is 1 + the LF bytes before the offset");
-            const judgement::Item kind = kinds.at(name);
+            const reading::Item kind = kinds.at(name);
             if (rest[0] == ':') {  // the end of the file, or of the first line
                 const std::size_t end =
-                    firstLineOnly ? itemEnd(bytes, 0, judgement::Item::firstLine) : bytes.size();
+                    firstLineOnly ? itemEnd(bytes, 0, reading::Item::firstLine) : bytes.size();
                 require(before == end, "an end spot at the end");
                 continue;
             }
@@ -309,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!lines) bytes = bytes.substr(0, bytes.find('\x1a'));
         return bytes;
     };
-    using judgement::Item;
+    using reading::Item;
     checkSpots(expected,
                {{"input", seen(input)}, {"output", seen(output)}, {"answer", seen(answer)}},
                {{"input", Item::word},

@@ -17,33 +17,9 @@
 #include <span>
 #include <string>
 
-namespace judgement {
+#include "judgement/result.h"
 
-// One file's side of a decision: the item that decided, or the end.
-struct Spot {
-    bool known = false;               // the file took part in the decision
-    bool atEnd = false;               // no item: the file ended at `offset`
-    const char* end = "end of file";  // what that end is called
-    bool startLost = false;    // the item began before the held bytes: `text` starts at the first
-    bool cut = false;          // the item goes on after `text`
-    std::uint64_t offset = 0;  // the item's first byte, or the end
-    std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
-    std::string text;          // at most kShownBytes of the item, as they stand
-};
-
-inline constexpr std::size_t kShownBytes = 30;
-
-// What the labels of the classic causes are decided from: the bytes of one
-// file that its judgement read, up to where its reader stops (a 0x1A mark).
-struct FileFacts {
-    bool opened = false;
-    bool ended = false;      // the reader met the end of what it reads
-    bool failed = false;     // a read failed
-    std::uint64_t size = 0;  // bytes read, up to the end mark
-    std::string head;        // the first four of them, or fewer
-    std::optional<std::uint64_t> firstNul;
-    enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
-};
+namespace reading {
 
 // Where an item ends, after its first byte.
 enum class Item {
@@ -60,20 +36,16 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
-        // With positions: what counts a block's LFs and notes a NUL among
-        // them (cpu/block_count.h). Without it every offset lies on line 1,
-        // and the reader notes a NUL itself (nulAt).
-        std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
-        // With countLines and ctrlZEnds: the same count up to the end mark,
-        // finding the mark in the same pass.
-        std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
-                                          std::size_t& mark) = nullptr;
-        // In its place, for a reader whose own rules stop at the first NUL
-        // (check: no integer holds one): the same count with no NUL search.
-        // A NUL among the bytes it read then lies in the held blocks, which
-        // facts() searches once.
-        std::uint64_t (*linesToMark)(const char* bytes, std::size_t size,
-                                     std::size_t& mark) = nullptr;
+        // With positions: what the trail counts of each block as it comes
+        // in (reading/block_count.h).
+        enum class Lines {
+            none,    // every offset lies on line 1; the reader notes a NUL itself (nulAt)
+            andNul,  // the LFs, and whether a NUL is among them
+            // The LFs only, for a reader whose own rules stop at the first
+            // NUL (check: no integer holds one). A NUL among the bytes it
+            // read then lies in the held blocks, which facts() searches once.
+            withoutNul,
+        } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -106,20 +78,20 @@ class FileTrail {
     // Takes the bytes from `offset` on as the end of what the reader reads
     // (linematch: the end of the first line). Only an earlier end counts.
     void endAt(std::uint64_t offset);
-    // Without `lines`: the reader found the first LF, a held byte, itself.
+    // With Lines::none: the reader found the first LF, a held byte, itself.
     void firstLfAt(std::uint64_t offset);
-    // Without countLines: the reader found a NUL among the bytes handed out
+    // With Lines::none: the reader found a NUL among the bytes handed out
     // itself (the earliest one counts), and whether one was found yet.
     void nulAt(std::uint64_t offset);
     bool nulFound() const { return firstNul_.has_value(); }
 
     // For the diagnosis (with `positions`): the item of kind `item` whose
     // first byte is at `offset`, or the end of the file.
-    Spot itemAt(std::uint64_t offset, Item item);
-    Spot endSpot();
+    judgement::Spot itemAt(std::uint64_t offset, Item item);
+    judgement::Spot endSpot();
     // The offset of the first byte of the line that holds `offset`.
     std::uint64_t lineStartOf(std::uint64_t offset);
-    FileFacts facts() const;
+    judgement::FileFacts facts() const;
 
   private:
     struct Block {
@@ -161,4 +133,4 @@ class FileTrail {
     char lastByte_ = 0;
 };
 
-}  // namespace judgement
+}  // namespace reading
