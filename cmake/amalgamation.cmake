@@ -11,7 +11,29 @@
 # checkers_install_program registered.
 
 option(CHECKERS_PACKAGE_SOURCES "Also make contest-checkers-VERSION-sources.zip of the single-file sources" OFF)
-find_package(Python3 COMPONENTS Interpreter)
+# The package presets set ON: every package carries the single-file sources,
+# so a build that cannot make them stops here rather than leave them out.
+set(CHECKERS_SINGLE_FILES AUTO CACHE STRING "Make the single-file sources (Python 3): ON, OFF or AUTO (when found)")
+set_property(CACHE CHECKERS_SINGLE_FILES PROPERTY STRINGS ON OFF AUTO)
+set(single_files ${CHECKERS_SINGLE_FILES})
+if(CHECKERS_PACKAGE_SOURCES)
+  set(single_files ON)
+endif()
+set(CHECKERS_MAKE_SINGLE_FILES OFF)
+if(WIN32 OR CHECKERS_FUZZ OR (NOT single_files STREQUAL "AUTO" AND NOT single_files))
+  # Neither wanted nor made here (the Windows sub-build takes the host's).
+elseif(single_files STREQUAL "AUTO")
+  find_package(Python3 COMPONENTS Interpreter)
+  set(CHECKERS_MAKE_SINGLE_FILES ${Python3_Interpreter_FOUND})
+else()
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(FATAL_ERROR "The packages carry the single-file sources, which cmake/amalgamate.py makes, and "
+                        "Python 3 was not found: install it (sudo apt-get install python3), or configure "
+                        "with -DCHECKERS_SINGLE_FILES=OFF -DCHECKERS_PACKAGE_SOURCES=OFF to build without them.")
+  endif()
+  set(CHECKERS_MAKE_SINGLE_FILES ON)
+endif()
 set(CHECKERS_AMALGAMATION_DIR ${PROJECT_BINARY_DIR}/amalgamation)
 
 # The targets `target` links, transitively (itself included).
@@ -52,7 +74,7 @@ endfunction()
 
 function(checkers_amalgamate)
   get_property(programs GLOBAL PROPERTY CHECKERS_INSTALLED_PROGRAMS)
-  if(NOT programs OR NOT Python3_Interpreter_FOUND OR WIN32 OR CHECKERS_FUZZ)
+  if(NOT programs OR NOT CHECKERS_MAKE_SINGLE_FILES)
     return()
   endif()
   set(script ${PROJECT_SOURCE_DIR}/cmake/amalgamate.py)
@@ -103,12 +125,12 @@ function(checkers_amalgamate)
   # And an archive of them alone, next to the other packages.
   if(CHECKERS_PACKAGE_SOURCES)
     set(stem ${CHECKERS_PACKAGE_NAME}-${PROJECT_VERSION}-sources)
-    set(zip ${CPACK_PACKAGE_DIRECTORY}/${stem}.zip)
+    set(zip ${CHECKERS_PACKAGES_DIR}/${stem}.zip)
     # The licence and the news travel with every package.
     set(notes ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md)
     add_custom_command(
       OUTPUT ${zip}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CHECKERS_PACKAGES_DIR}
       COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${notes}
       DEPENDS ${script} ${outputs} ${notes}
       COMMENT "${stem}.zip")
