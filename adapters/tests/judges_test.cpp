@@ -179,15 +179,15 @@ TEST(Kattis, AStandardInputThatCannotBeReadAndAnEmptyFeedbackArgumentAreJudgeErr
         {"a folder (EISDIR)",
          {.stdinName = "folder"},
          "feedback/",
-         "standard input cannot be read: Is a directory\n"},
+         "cannot read standard input: Is a directory\n"},
         {"opened for writing only (EBADF)",
          {.stdinName = "output.txt", .stdinWriteOnly = true},
          "feedback/",
-         "standard input cannot be read: Bad file descriptor\n"},
+         "cannot read standard input: Bad file descriptor\n"},
         {"an object that takes no read (EINVAL)",
          {.stdinEpoll = true},
          "feedback/",
-         "standard input cannot be read: Invalid argument\n"},
+         "cannot read standard input: Invalid argument\n"},
         {"an empty feedback argument",
          {.stdinName = "output.txt"},
          "",
@@ -325,6 +325,23 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
         EXPECT_EQ(lines(o.err), f.kind == Kind::accepted ? 1u : 2u) << o.err;
         // Nothing but the streams: no file is left behind.
         EXPECT_EQ(scratch.list("").size(), f.answer ? 3u : 2u);
+    }
+}
+
+// A score that cannot reach standard output (a full disk) is a judge error,
+// and the admins are told why in the words the other forms use.
+TEST(Cms, AScoreThatCannotBeWrittenIsAJudgeErrorThatSaysSo) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/full";
+    for (const Fixture& f : fixtures()) {
+        if (f.kind == Kind::judgeError) continue;  // no score to deliver
+        SCOPED_TRACE(f.name);
+        blackbox::Sandbox scratch;
+        layOut(scratch, f);
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "output.txt"},
+                          {.program = f.program + "-cms", .stdoutPath = "/dev/full"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(cmsParse(o.err).text, "cannot write standard output") << o.err;
     }
 }
 
