@@ -254,6 +254,28 @@ void aFileHeldForWritingCannotBeRead() {
     expect(deny->openRead("report") != nullptr, "held: report readable once closed");
 }
 
+// The look-up that tells a result file from the test's own files refused by
+// the machine: nothing is written.
+void aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten() {
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.createFile = [](const wchar_t* path, DWORD access, DWORD share,
+                                             DWORD disposition, DWORD flags) {
+        if (access == 0) {  // the look-up of an own file's identity
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return INVALID_HANDLE_VALUE;
+        }
+        return realCalls.createFile(path, access, share, disposition, flags);
+    };
+    platform::OwnFiles own{{"ans.txt"}};
+    for (platform::NamedBy namedBy : {platform::NamedBy::judge, platform::NamedBy::program}) {
+        platform::Target target = io()->createTarget("ans.txt", namedBy, own);
+        expect(target.refusal == platform::Target::Refusal::cannotOpen,
+               "untold target: cannot be opened");
+        expect(read("ans.txt") == "1 2", "untold target: the answer unchanged");
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -271,6 +293,7 @@ int main() {
     readFaultsSayWhy();
     failedCloseLeavesNothing();
     aFileHeldForWritingCannotBeRead();
+    aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten();
     for (const char* name :
          {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt", "judgemessage.txt"})
         DeleteFileA(name);
