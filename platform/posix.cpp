@@ -163,22 +163,34 @@ class PosixInput final : public InputFile {
 // Standard input as the judge handed it over, left open at the end. A judge
 // may hand over a pipe in non-blocking mode: "no bytes yet" is waited out, not
 // taken for a read error.
+//
+// A first read that fails because of what the judge handed over (opened
+// write-only, a folder, an object that takes no read) is the judge's set-up,
+// not the contestant's output: a machine fault too.
 class PosixStdin final : public InputFile {
   public:
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         for (;;) {
             ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
-            if (n != -1) return n;
+            if (n != -1) {
+                first_ = false;
+                return n;
+            }
             error_ = errno;
             if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
             struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
             if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return error_ = errno, -1;
         }
     }
-    std::string machineFault() const override { return readFault(error_); }
+    std::string machineFault() const override {
+        if (first_ && (error_ == EBADF || error_ == EISDIR || error_ == EINVAL))
+            return std::strerror(error_);
+        return readFault(error_);
+    }
 
   private:
     int error_ = 0;
+    bool first_ = true;  // no byte read yet
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -527,21 +528,25 @@ TEST(SystemCalls, AReadTheMachineFailedSaysWhy) {
     FakeCalls fake;
     fake->read = [](int, void*, std::size_t) -> ssize_t { return errno = error, -1; };
     io();  // the start-up a program goes through
-    const std::pair<int, bool> cases[] = {
-        {EIO, true},     {ENOMEM, true},  {ENOBUFS, true}, {ETIMEDOUT, true},
-        {EISDIR, false}, {EINVAL, false}, {EBADF, false},
+    // The last three are the file's own fault in a file the checker opened,
+    // but standard input failing so at its first read was handed over as
+    // something that cannot be read: the judge's set-up.
+    const std::tuple<int, bool, bool> cases[] = {
+        {EIO, true, true},       {ENOMEM, true, true},  {ENOBUFS, true, true},
+        {ETIMEDOUT, true, true}, {EISDIR, false, true}, {EINVAL, false, true},
+        {EBADF, false, true},
     };
-    for (const auto& [e, machine] : cases) {
+    for (const auto& [e, machine, judgesStdin] : cases) {
         SCOPED_TRACE(std::strerror(e));
         error = e;
         auto in = io()->openRead(file);
         ASSERT_NE(in, nullptr);
         auto stdinFile = platform::systemStreams().openStdin();
         char buffer[4];
-        for (platform::InputFile* f : {in.get(), stdinFile.get()}) {
-            EXPECT_EQ(f->read(buffer, sizeof buffer), -1);
-            EXPECT_EQ(f->machineFault(), machine ? std::strerror(e) : "");
-        }
+        EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(in->machineFault(), machine ? std::strerror(e) : "");
+        EXPECT_EQ(stdinFile->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(stdinFile->machineFault(), judgesStdin ? std::strerror(e) : "");
     }
 }
 
