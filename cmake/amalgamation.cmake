@@ -35,6 +35,10 @@ else()
   set(CHECKERS_MAKE_SINGLE_FILES ON)
 endif()
 set(CHECKERS_AMALGAMATION_DIR ${PROJECT_BINARY_DIR}/amalgamation)
+# The build and run scripts of a Kattis/DOMjudge output validator folder, the
+# same for the prebuilt program and its single-file source.
+set(CHECKERS_KATTIS_SCRIPTS ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/build
+                            ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/run)
 
 # The targets `target` links, transitively (itself included).
 function(_checkers_link_closure target out)
@@ -79,6 +83,8 @@ function(checkers_amalgamate)
   endif()
   set(script ${PROJECT_SOURCE_DIR}/cmake/amalgamate.py)
   set(outputs "")
+  set(folders_files "")
+  set(zip_members "")
   foreach(program IN LISTS programs)
     _checkers_link_closure(${program} targets)
     # Libraries first, the program's own main last.
@@ -114,8 +120,29 @@ function(checkers_amalgamate)
       DEPFILE ${output}.d
       COMMENT "single-file source ${program}.cpp")
     list(APPEND outputs ${output})
+    # The Kattis form also as a validator folder whose build script compiles
+    # it as C++20, for judges whose own C++ line is older:
+    # amalgamation/kattis/PROGRAM/ (build, run, PROGRAM-kattis.cpp).
+    if(program MATCHES "^(.+)-kattis$")
+      set(folder ${CHECKERS_AMALGAMATION_DIR}/kattis/${CMAKE_MATCH_1})
+      set(folder_files ${folder}/${program}.cpp ${folder}/build ${folder}/run)
+      add_custom_command(
+        OUTPUT ${folder_files}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E copy ${output} ${CHECKERS_KATTIS_SCRIPTS} ${folder}/
+        DEPENDS ${output} ${CHECKERS_KATTIS_SCRIPTS}
+        COMMENT "validator folder kattis/${CMAKE_MATCH_1}/ of ${program}.cpp")
+      list(APPEND folders_files ${folder_files})
+      set(src ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
+      install(FILES ${output} DESTINATION ${src}/kattis/${CMAKE_MATCH_1})
+      install(PROGRAMS ${CHECKERS_KATTIS_SCRIPTS} DESTINATION ${src}/kattis/${CMAKE_MATCH_1})
+      foreach(file IN LISTS folder_files)
+        cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${CHECKERS_AMALGAMATION_DIR} OUTPUT_VARIABLE member)
+        list(APPEND zip_members "${file}=${member}")
+      endforeach()
+    endif()
   endforeach()
-  add_custom_target(amalgamation ALL DEPENDS ${outputs})
+  add_custom_target(amalgamation ALL DEPENDS ${outputs} ${folders_files})
   install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
   # The Windows sub-build puts these same files in its .zip.
   if(TARGET windows_zip)
@@ -131,8 +158,8 @@ function(checkers_amalgamate)
     add_custom_command(
       OUTPUT ${zip}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CHECKERS_PACKAGES_DIR}
-      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${notes}
-      DEPENDS ${script} ${outputs} ${notes}
+      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${zip_members} ${notes}
+      DEPENDS ${script} ${outputs} ${folders_files} ${notes}
       COMMENT "${stem}.zip")
     add_custom_target(sources_zip ALL DEPENDS ${zip})
   endif()
@@ -144,7 +171,13 @@ set(CHECKERS_SINGLE_FILE_SOURCES "" CACHE PATH "Single-file sources to put in th
 # They are made after this configure, so the folder is read when installing.
 if(WIN32 AND CHECKERS_SINGLE_FILE_SOURCES)
   install(CODE "file(GLOB sources \"${CHECKERS_SINGLE_FILE_SOURCES}/*.cpp\")
-file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src\" TYPE FILE FILES \${sources})")
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src\" TYPE FILE FILES \${sources})
+file(GLOB folders \"${CHECKERS_SINGLE_FILE_SOURCES}/kattis/*\")
+foreach(folder IN LISTS folders)
+  get_filename_component(program \${folder} NAME)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src/kattis/\${program}\" TYPE FILE FILES \${folder}/\${program}-kattis.cpp)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src/kattis/\${program}\" TYPE PROGRAM FILES \${folder}/build \${folder}/run)
+endforeach()")
 endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL checkers_amalgamate)

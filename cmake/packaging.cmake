@@ -58,16 +58,7 @@ function(checkers_install_program target)
   elseif(CHECKERS_STATIC)
     target_link_options(${target} PRIVATE -static)
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(CMAKE_STRIP AND NOT WIN32)
-    # A stripped release also drops the compilers' version strings, as
-    # Debian's own packages do.
-    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
-    COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-  endif()
+  checkers_install_copy(${target} ${CMAKE_INSTALL_BINDIR})
 
   if(WIN32)
     return()
@@ -101,6 +92,21 @@ endif()")
                      -DTABLE_REQUIRED=${required} -DMAN=${CHECKERS_MAN} -P
                      ${PROJECT_SOURCE_DIR}/cmake/check_man_page.cmake)
     set_tests_properties(man_${target} PROPERTIES LABELS man)
+  endif()
+endfunction()
+
+# checkers_install_copy(TARGET DESTINATION): installs a program (a copy of it
+# for each call) into DESTINATION, stripped in a stripped install.
+function(checkers_install_copy target destination)
+  install(TARGETS ${target} RUNTIME DESTINATION ${destination})
+  if(CMAKE_STRIP AND NOT WIN32)
+    # A stripped release also drops the compilers' version strings, as
+    # Debian's own packages do.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
   endif()
 endfunction()
 

@@ -114,6 +114,21 @@ TEST(Linematch, WritesEachVerdictOfTheTableInOrderOfPrecedence) {
          kArgs,
          {{"report", "stale verdict\r\nand more\r\n"}, {"output.txt", "1"}, {"answer.txt", "2"}},
          line("0", kDiffer)},
+        // "report" is open for writing, and emptied, before either is opened:
+        // a file the program holds open for writing cannot be opened.
+        {"the output is report itself",
+         {"10", "input.txt", "report", "answer.txt"},
+         {{"report", "42\r\n"}, {"answer.txt", "42"}},
+         line("0", kNoOutput)},
+        {"the answer is report itself",
+         {"10", "input.txt", "output.txt", "report"},
+         {{"report", "42\r\n"}, {"output.txt", "42"}},
+         line("0", kNoAnswer)},
+        {"both are report", {"10", "input.txt", "report", "report"}, {}, line("0", kNoOutput)},
+        {"the answer is report by another spelling",
+         {"10", "input.txt", "output.txt", "./report"},
+         {{"output.txt", ""}},
+         line("0", kNoAnswer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
