@@ -338,9 +338,10 @@ class PosixIo final : public Io {
                      : openChecked(
                            path, O_WRONLY | O_CREAT, [](const struct stat&) { return true; }, &st);
         if (fd < 0) return {nullptr, Target::Refusal::cannotOpen};
-        if (isOneOf(st, own)) {
+        if (Kin kin = kinOf(st, own); kin != Kin::none) {
             calls.close(fd);
-            return {nullptr, Target::Refusal::ownFile};
+            return {nullptr,
+                    kin == Kin::own ? Target::Refusal::ownFile : Target::Refusal::cannotOpen};
         }
         const bool follow = namedBy == NamedBy::judge;
         if (!S_ISREG(st.st_mode))
@@ -401,15 +402,23 @@ class PosixIo final : public Io {
         return std::make_unique<PosixOutput>(fd, path, st, follow, denyWrite_);
     }
 
-    static bool isOneOf(const struct stat& target, const OwnFiles& own) {
-        auto same = [&](const struct stat& st) {
-            return st.st_dev == target.st_dev && st.st_ino == target.st_ino;
-        };
+    // Whether the target is one of the test's own files; `unknown` when the
+    // machine refused a look-up that could have shown it was: then nothing
+    // is written.
+    enum class Kin { none, own, unknown };
+    static Kin kinOf(const struct stat& target, const OwnFiles& own) {
+        auto same = [&](const struct stat& st) { return idOf(st) == idOf(target); };
         struct stat st;
-        for (const std::string& path : own.paths)
-            if (calls.stat(path.c_str(), &st) == 0 && same(st)) return true;
-        return own.standardInput && !closedAtStart[STDIN_FILENO] &&
-               calls.fstat(STDIN_FILENO, &st) == 0 && same(st);
+        for (const std::string& path : own.paths) {
+            if (calls.stat(path.c_str(), &st) == 0) {
+                if (same(st)) return Kin::own;
+            } else if (isMachineError(errno)) {
+                return Kin::unknown;
+            }
+        }
+        if (!own.standardInput || closedAtStart[STDIN_FILENO]) return Kin::none;
+        if (calls.fstat(STDIN_FILENO, &st) != 0) return Kin::unknown;
+        return same(st) ? Kin::own : Kin::none;
     }
 
     // Cuts the last `count` bytes written to `fd` off again when it is a

@@ -630,3 +630,30 @@ TEST(SystemIo, AFileHeldForWritingCannotBeReadUnderDenyWrite) {
     EXPECT_TRUE(report->write("0 - x\r\n") && report->close());
     EXPECT_NE(deny->openRead(dir.path("report")), nullptr);
 }
+
+// The look-up that tells a result file from the test's own files refused by
+// the machine: nothing is written, since the target could be the answer; a
+// test file that is not there is no such doubt.
+TEST(SystemCalls, ATargetThatCannotBeToldFromTheTestsFilesIsNotWritten) {
+    static int error;
+    using Refusal = platform::Target::Refusal;
+    const std::pair<int, Refusal> cases[] = {
+        {ENOMEM, Refusal::cannotOpen}, {ENFILE, Refusal::cannotOpen}, {ENOENT, Refusal::none}};
+    for (const auto& [e, refusal] : cases) {
+        SCOPED_TRACE(std::strerror(e));
+        Sandbox dir;
+        std::string ans = dir.write("ans", "42 17");
+        for (platform::NamedBy namedBy : {platform::NamedBy::judge, platform::NamedBy::program}) {
+            FakeCalls fake;
+            fake->stat = [](const char*, struct stat*) { return errno = error, -1; };
+            error = e;
+            platform::Target target = io()->createTarget(ans, namedBy, {{ans}});
+            EXPECT_EQ(target.refusal, refusal);
+            if (target.file) {
+                EXPECT_TRUE(target.file->close());
+            } else {
+                EXPECT_EQ(dir.read("ans"), "42 17");
+            }
+        }
+    }
+}
