@@ -9,6 +9,7 @@
 // and nothing is read twice.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@ struct Spot {
     bool atEnd = false;               // no item: the file ended at `offset`
     const char* end = "end of file";  // what that end is called
     bool startLost = false;    // the item began before the held bytes: `text` starts at the first
+    bool noneHeld = false;     // with startLost: the item ended before them, `text` is empty
     bool cut = false;          // the item goes on after `text`
     std::uint64_t offset = 0;  // the item's first byte, or the end
     std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
@@ -38,20 +40,22 @@ inline constexpr std::size_t kShownBytes = 30;
 struct FileFacts {
     bool opened = false;
     bool ended = false;      // the reader met the end of what it reads
-    bool failed = false;     // a read failed
+    bool failed = false;     // a read failed, at offset `size`
     std::uint64_t size = 0;  // bytes read, up to the end mark
+    std::optional<std::uint64_t> endMark;  // the 0x1A the reader stopped at
     std::string head;        // the first four of them, or fewer
     std::optional<std::uint64_t> firstNul;
     enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
 };
 
-// Where an item ends, after its first byte.
-enum class Item {
-    integer,    // check: at white space, or at a + or - straight after a digit
-    word,       // gridflip's input: at a byte 0..32
-    line,       // gridflip: at the LF, a CR before it left out
-    firstLine,  // linematch: at the LF or 0x1A
-};
+// Where an item ends is its reader's own rule, a type handed to itemAt():
+//     struct Rule {
+//         static constexpr bool kLine = ...;  // a line: a CR before the LF that ends it is
+//                                             // left out, and a line that ended before the
+//                                             // held bytes shows none of them
+//         bool stops(unsigned char c);  // asked of each byte from the first on, in order:
+//                                       // true at the first that is not the item's
+//     };
 
 class FileTrail {
   public:
@@ -113,15 +117,37 @@ class FileTrail {
     void nulAt(std::uint64_t offset);
     bool nulFound() const { return firstNul_.has_value(); }
 
-    // For the diagnosis (with `positions`): the item of kind `item` whose
-    // first byte is at `offset`, or the end of the file.
-    Spot itemAt(std::uint64_t offset, Item item);
+    // The places the reader may still name, however far it reads on: for
+    // each of kKept slots, an offset it has read and still holds. As the
+    // block that holds it is dropped, its line (and, with `lineStart`, where
+    // that line began) is noted, so that itemAt() and lineStartOf() answer
+    // for it later. Cheap: it only stores, until a block is dropped.
+    static constexpr int kKept = 2;
+    void keep(int slot, std::uint64_t offset, bool lineStart) {
+        kept_[slot].wanted = offset;
+        kept_[slot].wantsLineStart = lineStart;
+    }
+
+    // For the diagnosis (with `positions`): the item whose first byte is at
+    // `offset` and whose end `Rule` finds (see above), or the end of the
+    // file. `offset` is held, or a kept place or the start of its line.
+    template <class Rule>
+    Spot itemAt(std::uint64_t offset, Rule rule = {});
     Spot endSpot();
-    // The offset of the first byte of the line that holds `offset`.
+    // The offset of the first byte of the line that holds `offset`, which is
+    // held or kept.
     std::uint64_t lineStartOf(std::uint64_t offset);
+    // The reader stopped at a 0x1A at `offset` it found itself (linematch).
+    void endMarkAt(std::uint64_t offset) { endMark_ = offset, markReached_ = true; }
     FileFacts facts() const;
 
   private:
+    struct Kept {
+        std::uint64_t wanted = ~std::uint64_t{0};
+        bool wantsLineStart = false;
+        bool noted = false;  // the place below was noted for `offset`
+        std::uint64_t offset = 0, line = 0, lineStart = 0;
+    };
     struct Block {
         std::unique_ptr<char[]> data;
         std::uint64_t start = 0;
@@ -129,6 +155,12 @@ class FileTrail {
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
         std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
     };
+    // Notes the kept places that lie in the block about to be dropped.
+    void noteKept();
+    // What itemAt() needs before its rule runs: the spot without its text,
+    // and where the text starts (kNoText: none of it is held).
+    static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
+    Spot spotStart(std::uint64_t offset, bool line, std::uint64_t& from);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
@@ -140,6 +172,8 @@ class FileTrail {
     static constexpr int kNone = -1, kUnknown = -2;
     int byteAt(std::uint64_t offset);
     std::uint64_t lineOf(std::uint64_t offset) const;
+    // lineOf() for a held offset, or a kept one.
+    std::uint64_t lineAt(std::uint64_t offset) const;
     // The first NUL of the held blocks.
     std::optional<std::uint64_t> heldNul() const;
 
@@ -154,11 +188,46 @@ class FileTrail {
     std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
     bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
     std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    Kept kept_[kKept];
+    std::optional<std::uint64_t> endMark_;  // where a 0x1A ended the bytes
+    bool markReached_ = false;              // and the reader asked for more there
     // The facts, over every byte handed out.
     std::string head_;
     std::optional<std::uint64_t> firstNul_, firstLf_;
     bool crBeforeFirstLf_ = false;
     char lastByte_ = 0;
 };
+
+template <class Rule>
+Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
+    std::uint64_t at = 0;
+    Spot spot = spotStart(offset, Rule::kLine, at);
+    if (spot.atEnd || at == kNoText) return spot;
+    std::string bytes;
+    bool ended = false;
+    const Block& now = blocks_[current_];
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= kShownBytes + 1) {
+        const int c = byteAt(at);
+        if (c < 0) {
+            ended = c == kNone;
+            break;
+        }
+        if (rule.stops(static_cast<unsigned char>(c))) {
+            ended = true;
+            if (Rule::kLine && c == '\n' && !bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+            break;
+        }
+        // The byte after the held ones only tells whether the item goes on.
+        if (at == now.start + now.size) break;
+        bytes += static_cast<char>(c);
+        ++at;
+    }
+    spot.cut = bytes.size() > kShownBytes || !ended;
+    bytes.resize(std::min(bytes.size(), kShownBytes));
+    spot.text = std::move(bytes);
+    return spot;
+}
 
 }  // namespace judgement

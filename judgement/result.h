@@ -52,7 +52,7 @@ struct Result {
     // With Test::positions: each file's item that decided (known when the
     // file took part) and the facts of each file read.
     Spot input, output, answer;
-    FileFacts outputFacts, answerFacts;
+    FileFacts inputFacts, outputFacts, answerFacts;  // the input's only for its own labels
     bool trailingOutput = false;  // the output goes on after the last item
 };
 
