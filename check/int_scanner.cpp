@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "cpu/block_count.h"
-
 namespace check {
 namespace {
 
@@ -17,12 +15,12 @@ static_assert(kPadding >= kWidestRead + 1, "the stop byte, then the widest read 
 
 namespace {
 
-judgement::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize, bool positions) {
-    judgement::FileTrail::Options options;
+reading::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize, bool positions) {
+    reading::FileTrail::Options options;
     options.ctrlZEnds = ctrlZEnds;
     options.positions = positions;
-    options.countLines = cpu::countLines;
-    options.linesToMark = cpu::linesToMark;  // an item holding a NUL is no integer: it decides
+    // An item holding a NUL is no integer: it decides, so the trail need not look.
+    options.lines = reading::FileTrail::Options::Lines::withoutNul;
     options.blockSize = blockSize;
     options.padding = kPadding;
     return options;

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "check/item.h"
-#include "judgement/file_trail.h"
 #include "platform/platform.h"
+#include "reading/file_trail.h"
 
 namespace check {
 
@@ -43,7 +43,7 @@ class IntScanner {
     // A digit run that crosses a block boundary is copied; past this many
     // significant digits the rest is handed out digit by digit.
     static constexpr std::size_t kHeldDigits = 64;
-    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
+    static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
 
     // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
     // `positions`: keep what the jury's spots need (FileTrail).
@@ -85,7 +85,7 @@ class IntScanner {
 
     std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(pos_ - begin_); }
 
-    judgement::FileTrail trail_;
+    reading::FileTrail trail_;
     const char* begin_;  // the block's first byte, at offset base_
     const char* pos_;
     const char* end_;

@@ -4,8 +4,9 @@
 # - every include of a project file names it from the root ("check/judge.h"):
 #   no bare name, no "../";
 # - a folder's own code includes only its own folder and the folders below it:
-#   platform, judgement, cpu and version at the ground; the three programs
-#   above them, none including another; adapters above the programs' ground
+#   platform, judgement, cpu and version at the ground; reading (the block
+#   reader) one floor above it; the three programs above that, none
+#   including another; adapters above the programs' ground
 #   (its PROGRAM-CONVENTION main takes its core through a define, not here);
 # - no folder's own code includes tests, testing or fuzz code.
 # Tests, testing/, fuzz/ and bench/ code may include any layer.
@@ -13,12 +14,13 @@ set(level_platform 0)
 set(level_judgement 0)
 set(level_cpu 0)
 set(level_version 0)
-set(level_gridflip 1)
-set(level_linematch 1)
-set(level_check 1)
-set(level_adapters 2)
+set(level_reading 1)
+set(level_gridflip 2)
+set(level_linematch 2)
+set(level_check 2)
+set(level_adapters 3)
 
-set(folders platform judgement cpu version gridflip linematch check adapters tests fuzz bench)
+set(folders platform judgement cpu version reading gridflip linematch check adapters tests fuzz bench)
 set(files "")
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp

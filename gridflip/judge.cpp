@@ -270,7 +270,7 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
 // input's own word; the line that holds it in the output and the answer).
 // A failed read has a label of its own (the file's facts), and no item.
 judgement::Spot formatSpot(TextReader& reader, Source source) {
-    if (!reader.wordFailed()) return {};
+    if (reader.readFailed() && !reader.wordFailed()) return {};
     if (source == Source::input) return reader.wordSpot();
     return lineOfWord(reader, reader.wordStart());
 }

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "cpu/block_count.h"
-
 namespace gridflip {
 
 TextReader::TextReader(platform::Io& io, const std::string& path, bool positions)
@@ -13,10 +11,9 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
         failed_ = true;
         return;
     }
-    judgement::FileTrail::Options options;
+    reading::FileTrail::Options options;
     options.positions = positions;
-    options.countLines = cpu::countLines;
-    options.countLinesToMark = cpu::countLinesToMark;
+    options.lines = reading::FileTrail::Options::Lines::andNul;
     trail_.emplace(
         [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
         options);
@@ -25,7 +22,7 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
 
 bool TextReader::refill() {
     if (noMoreBlocks_) return false;
-    for (int slot = 0; slot < judgement::FileTrail::kKept; ++slot)
+    for (int slot = 0; slot < reading::FileTrail::kKept; ++slot)
         trail_->keep(slot, kept_[slot], true);
     const std::span<char> block = trail_->fill();
     if (block.empty()) {

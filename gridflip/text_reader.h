@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gridflip/number.h"
-#include "judgement/file_trail.h"
 #include "platform/platform.h"
+#include "reading/file_trail.h"
 
 namespace gridflip {
 
@@ -33,7 +33,7 @@ struct LineEnd {
 
 class TextReader {
   public:
-    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
+    static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
     static constexpr std::size_t kMaxWord = 32;
 
     // Opens `path`; a file that cannot be opened is a failure, and the reader
@@ -92,14 +92,14 @@ class TextReader {
     bool refill();
 
     std::unique_ptr<platform::InputFile> file_;
-    std::optional<judgement::FileTrail> trail_;
+    std::optional<reading::FileTrail> trail_;
     bool positions_;
     const char* begin_ = nullptr;  // the block's first byte, at offset base_
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     std::uint64_t base_ = 0;
     std::uint64_t wordStart_ = kNoWord;
-    std::uint64_t kept_[judgement::FileTrail::kKept] = {kNoWord, kNoWord};
+    std::uint64_t kept_[reading::FileTrail::kKept] = {kNoWord, kNoWord};
     bool wordFailed_ = false;
     bool noMoreBlocks_ = true;  // no read of the file will be made again
     bool failed_ = false;

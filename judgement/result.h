@@ -4,15 +4,43 @@
 // convention (see conventions.h) delivers it its own way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "judgement/file_trail.h"
-
 namespace judgement {
+
+// One file's side of a decision: the item that decided, or the end.
+struct Spot {
+    bool known = false;               // the file took part in the decision
+    bool atEnd = false;               // no item: the file ended at `offset`
+    const char* end = "end of file";  // what that end is called
+    bool startLost = false;    // the item began before the held bytes: `text` starts at the first
+    bool noneHeld = false;     // with startLost: the item ended before them, `text` is empty
+    bool cut = false;          // the item goes on after `text`
+    std::uint64_t offset = 0;  // the item's first byte, or the end
+    std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
+    std::string text;          // at most kShownBytes of the item, as they stand
+};
+
+inline constexpr std::size_t kShownBytes = 30;
+
+// What the labels of the classic causes are decided from: the bytes of one
+// file that its judgement read, up to where its reader stops (a 0x1A mark).
+struct FileFacts {
+    bool opened = false;
+    bool ended = false;      // the reader met the end of what it reads
+    bool failed = false;     // a read failed, at offset `size`
+    std::uint64_t size = 0;  // bytes read, up to the end mark
+    std::optional<std::uint64_t> endMark;  // the 0x1A the reader stopped at
+    std::string head;        // the first four of them, or fewer
+    std::optional<std::uint64_t> firstNul;
+    enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
+};
 
 // Whose fault a verdict is, the same for every convention.
 enum class Kind {

@@ -8,8 +8,8 @@ namespace linematch {
 
 namespace {
 
-judgement::FileTrail::Options trailOptions(bool positions) {
-    judgement::FileTrail::Options options;
+reading::FileTrail::Options trailOptions(bool positions) {
+    reading::FileTrail::Options options;
     options.ctrlZEnds = false;  // the line's own end; the kernels find it
     options.positions = positions;
     // No lines counted: every spot lies on the first line. No NUL search

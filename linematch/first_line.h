@@ -10,9 +10,9 @@
 #include <memory>
 #include <string_view>
 
-#include "judgement/file_trail.h"
 #include "linematch/kernels.h"
 #include "platform/platform.h"
+#include "reading/file_trail.h"
 
 namespace linematch {
 
@@ -32,7 +32,7 @@ struct FirstLineEnd {
 // time; it never reads past the end of the line.
 class FirstLineReader {
   public:
-    static constexpr std::size_t kBlockSize = judgement::FileTrail::kBlockSize;
+    static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
 
     enum class Status { piece, end, readError };
 
@@ -66,7 +66,7 @@ class FirstLineReader {
     void nulAt(const char* raw) { trail_.nulAt(trail_.offsetOf(raw)); }
 
   private:
-    judgement::FileTrail trail_;
+    reading::FileTrail trail_;
     bool positions_;
     std::span<char> block_;            // the raw block last read
     std::unique_ptr<char[]> scratch_;  // with `positions`: the clean piece, the raw block kept

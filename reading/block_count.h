@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The LF bytes of a block and whether it holds a NUL: what the readers'
-// trails (judgement::FileTrail) count of every block for the jury's
+// trails (FileTrail) count of every block for the jury's
 // diagnosis. One table per path, the scalar twins saying what each computes;
 // a block too small for a vector path stays on the twins, so a tiny test
 // never probes the CPU.
@@ -11,7 +11,7 @@
 
 #include "cpu/cpu.h"
 
-namespace cpu {
+namespace reading {
 
 // What `countLines` computes: the LF bytes of [bytes, bytes + size); `nul`
 // set when a NUL is among them (left as it is otherwise).
@@ -32,11 +32,12 @@ struct BlockCounter {
     std::uint64_t (*linesToMark)(const char* bytes, std::size_t size, std::size_t& mark);
 };
 
-inline constexpr Path kBlockCountPaths[] = {Path::scalar, Path::sse2, Path::avx2};
+inline constexpr cpu::Path kBlockCountPaths[] = {cpu::Path::scalar, cpu::Path::sse2,
+                                                 cpu::Path::avx2};
 
 // The table of a path in kBlockCountPaths that this CPU runs.
-BlockCounter blockCounter(Path path);
-extern PathChoice blockCountChoice;
+BlockCounter blockCounter(cpu::Path path);
+extern cpu::PathChoice blockCountChoice;
 
 // The three on the path for a block of `size` bytes: the twins below
 // kVectorWorthBytes (unless a path is pinned), else the chosen path.
@@ -44,4 +45,4 @@ std::uint64_t countLines(const char* bytes, std::size_t size, bool& nul);
 std::uint64_t countLinesToMark(const char* bytes, std::size_t size, bool& nul, std::size_t& mark);
 std::uint64_t linesToMark(const char* bytes, std::size_t size, std::size_t& mark);
 
-}  // namespace cpu
+}  // namespace reading

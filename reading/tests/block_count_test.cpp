@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every path of the block count against its scalar twins: LFs and NULs at
 // every place of the vectors, every length up to past the counters' rounds.
-#include "cpu/block_count.h"
+#include "reading/block_count.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@ namespace {
 TEST(BlockCount, EveryPathAgreesWithTheTwins) {
     std::string bytes(70000, 'a');
     for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 13) bytes[i] = '\n';
-    for (cpu::Path path : cpu::kBlockCountPaths) {
+    for (cpu::Path path : reading::kBlockCountPaths) {
         if (!cpu::supported(path)) continue;
         SCOPED_TRACE(cpu::name(path));
-        const cpu::BlockCounter counter = cpu::blockCounter(path);
+        const reading::BlockCounter counter = reading::blockCounter(path);
         for (std::size_t size :
              {0, 1, 15, 16, 63, 64, 127, 128, 129, 4096, 16320, 32640, 32641, 65536}) {
             SCOPED_TRACE(size);
@@ -25,7 +25,7 @@ TEST(BlockCount, EveryPathAgreesWithTheTwins) {
                 std::string block = size == 65536 ? std::string(size, '\n') : bytes.substr(0, size);
                 if (nul != std::string::npos) block[nul] = '\0';
                 bool wantNul = false, gotNul = false;
-                const std::uint64_t want = cpu::countLinesScalar(block.data(), size, wantNul);
+                const std::uint64_t want = reading::countLinesScalar(block.data(), size, wantNul);
                 EXPECT_EQ(counter.countLines(block.data(), size, gotNul), want);
                 EXPECT_EQ(gotNul, wantNul);
                 EXPECT_EQ(wantNul, nul != std::string::npos);
@@ -42,10 +42,10 @@ TEST(BlockCount, CountToTheMarkAgreesWithTheTwins) {
     std::string bytes(70000, 'a');
     for (std::size_t i = 0; i < bytes.size(); i += 1 + i % 11) bytes[i] = '\n';
     constexpr std::size_t npos = std::string::npos;
-    for (cpu::Path path : cpu::kBlockCountPaths) {
+    for (cpu::Path path : reading::kBlockCountPaths) {
         if (!cpu::supported(path)) continue;
         SCOPED_TRACE(cpu::name(path));
-        const cpu::BlockCounter counter = cpu::blockCounter(path);
+        const reading::BlockCounter counter = reading::blockCounter(path);
         for (std::size_t size : {0, 1, 127, 128, 200, 32640, 32641, 65536}) {
             for (std::size_t mark : {npos, std::size_t{0}, std::size_t{70}, std::size_t{129},
                                      size / 2, std::size_t{32641}, size - 1}) {
@@ -59,7 +59,8 @@ TEST(BlockCount, CountToTheMarkAgreesWithTheTwins) {
                     if (nul != npos) block[nul] = '\0';
                     const std::size_t before = mark == npos ? size : mark;
                     bool wantNul = false, gotNul = false;
-                    const std::uint64_t want = cpu::countLinesScalar(block.data(), before, wantNul);
+                    const std::uint64_t want =
+                        reading::countLinesScalar(block.data(), before, wantNul);
                     std::size_t gotMark = npos;
                     EXPECT_EQ(counter.countLinesToMark(block.data(), size, gotNul, gotMark), want);
                     EXPECT_EQ(gotMark, before);

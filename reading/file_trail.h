@@ -18,35 +18,9 @@
 #include <span>
 #include <string>
 
-namespace judgement {
+#include "judgement/result.h"
 
-// One file's side of a decision: the item that decided, or the end.
-struct Spot {
-    bool known = false;               // the file took part in the decision
-    bool atEnd = false;               // no item: the file ended at `offset`
-    const char* end = "end of file";  // what that end is called
-    bool startLost = false;    // the item began before the held bytes: `text` starts at the first
-    bool noneHeld = false;     // with startLost: the item ended before them, `text` is empty
-    bool cut = false;          // the item goes on after `text`
-    std::uint64_t offset = 0;  // the item's first byte, or the end
-    std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
-    std::string text;          // at most kShownBytes of the item, as they stand
-};
-
-inline constexpr std::size_t kShownBytes = 30;
-
-// What the labels of the classic causes are decided from: the bytes of one
-// file that its judgement read, up to where its reader stops (a 0x1A mark).
-struct FileFacts {
-    bool opened = false;
-    bool ended = false;      // the reader met the end of what it reads
-    bool failed = false;     // a read failed, at offset `size`
-    std::uint64_t size = 0;  // bytes read, up to the end mark
-    std::optional<std::uint64_t> endMark;  // the 0x1A the reader stopped at
-    std::string head;        // the first four of them, or fewer
-    std::optional<std::uint64_t> firstNul;
-    enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
-};
+namespace reading {
 
 // Where an item ends is its reader's own rule, a type handed to itemAt():
 //     struct Rule {
@@ -64,20 +38,16 @@ class FileTrail {
     struct Options {
         bool ctrlZEnds = true;   // the file ends at its first 0x1A
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
-        // With positions: what counts a block's LFs and notes a NUL among
-        // them (cpu/block_count.h). Without it every offset lies on line 1,
-        // and the reader notes a NUL itself (nulAt).
-        std::uint64_t (*countLines)(const char* bytes, std::size_t size, bool& nul) = nullptr;
-        // With countLines and ctrlZEnds: the same count up to the end mark,
-        // finding the mark in the same pass.
-        std::uint64_t (*countLinesToMark)(const char* bytes, std::size_t size, bool& nul,
-                                          std::size_t& mark) = nullptr;
-        // In its place, for a reader whose own rules stop at the first NUL
-        // (check: no integer holds one): the same count with no NUL search.
-        // A NUL among the bytes it read then lies in the held blocks, which
-        // facts() searches once.
-        std::uint64_t (*linesToMark)(const char* bytes, std::size_t size,
-                                     std::size_t& mark) = nullptr;
+        // With positions: what the trail counts of each block as it comes
+        // in (reading/block_count.h).
+        enum class Lines {
+            none,    // every offset lies on line 1; the reader notes a NUL itself (nulAt)
+            andNul,  // the LFs, and whether a NUL is among them
+            // The LFs only, for a reader whose own rules stop at the first
+            // NUL (check: no integer holds one). A NUL among the bytes it
+            // read then lies in the held blocks, which facts() searches once.
+            withoutNul,
+        } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
     };
@@ -110,9 +80,9 @@ class FileTrail {
     // Takes the bytes from `offset` on as the end of what the reader reads
     // (linematch: the end of the first line). Only an earlier end counts.
     void endAt(std::uint64_t offset);
-    // Without `lines`: the reader found the first LF, a held byte, itself.
+    // With Lines::none: the reader found the first LF, a held byte, itself.
     void firstLfAt(std::uint64_t offset);
-    // Without countLines: the reader found a NUL among the bytes handed out
+    // With Lines::none: the reader found a NUL among the bytes handed out
     // itself (the earliest one counts), and whether one was found yet.
     void nulAt(std::uint64_t offset);
     bool nulFound() const { return firstNul_.has_value(); }
@@ -132,14 +102,14 @@ class FileTrail {
     // `offset` and whose end `Rule` finds (see above), or the end of the
     // file. `offset` is held, or a kept place or the start of its line.
     template <class Rule>
-    Spot itemAt(std::uint64_t offset, Rule rule = {});
-    Spot endSpot();
+    judgement::Spot itemAt(std::uint64_t offset, Rule rule = {});
+    judgement::Spot endSpot();
     // The offset of the first byte of the line that holds `offset`, which is
     // held or kept.
     std::uint64_t lineStartOf(std::uint64_t offset);
     // The reader stopped at a 0x1A at `offset` it found itself (linematch).
     void endMarkAt(std::uint64_t offset) { endMark_ = offset, markReached_ = true; }
-    FileFacts facts() const;
+    judgement::FileFacts facts() const;
 
   private:
     struct Kept {
@@ -160,7 +130,7 @@ class FileTrail {
     // What itemAt() needs before its rule runs: the spot without its text,
     // and where the text starts (kNoText: none of it is held).
     static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
-    Spot spotStart(std::uint64_t offset, bool line, std::uint64_t& from);
+    judgement::Spot spotStart(std::uint64_t offset, bool line, std::uint64_t& from);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
@@ -199,16 +169,16 @@ class FileTrail {
 };
 
 template <class Rule>
-Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
+judgement::Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
     std::uint64_t at = 0;
-    Spot spot = spotStart(offset, Rule::kLine, at);
+    judgement::Spot spot = spotStart(offset, Rule::kLine, at);
     if (spot.atEnd || at == kNoText) return spot;
     std::string bytes;
     bool ended = false;
     const Block& now = blocks_[current_];
     // One byte past those shown tells whether the item goes on, and one more
     // whether a CR there is the line end.
-    while (bytes.size() <= kShownBytes + 1) {
+    while (bytes.size() <= judgement::kShownBytes + 1) {
         const int c = byteAt(at);
         if (c < 0) {
             ended = c == kNone;
@@ -224,10 +194,10 @@ Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
         bytes += static_cast<char>(c);
         ++at;
     }
-    spot.cut = bytes.size() > kShownBytes || !ended;
-    bytes.resize(std::min(bytes.size(), kShownBytes));
+    spot.cut = bytes.size() > judgement::kShownBytes || !ended;
+    bytes.resize(std::min(bytes.size(), judgement::kShownBytes));
     spot.text = std::move(bytes);
     return spot;
 }
 
-}  // namespace judgement
+}  // namespace reading

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "judgement/file_trail.h"
+#include "reading/file_trail.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace judgement {
+#include "reading/block_count.h"
+
+namespace reading {
 
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     bool nul = false;
-    const std::uint64_t lfs = options_.countLines ? options_.countLines(bytes, size, nul) : 0;
+    const std::uint64_t lfs =
+        options_.lines != Options::Lines::none ? countLines(bytes, size, nul) : 0;
     note(bytes, size, start, lfs, nul);
 }
 
@@ -60,8 +63,8 @@ std::span<char> FileTrail::fill() {
     }
     // With lines to count, each piece is counted as its end mark is looked
     // for, in one pass while its bytes are fresh; `counted` bytes are done.
-    const bool fused = options_.positions && options_.ctrlZEnds && options_.countLines &&
-                       (options_.countLinesToMark || options_.linesToMark);
+    const bool fused =
+        options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     std::size_t counted = 0;
     std::uint64_t lfs = 0;
     bool nul = false;
@@ -76,9 +79,9 @@ std::span<char> FileTrail::fill() {
         if (fused) {
             std::size_t mark = 0;
             const std::size_t fresh = got + static_cast<std::size_t>(n) - counted;
-            lfs += options_.linesToMark
-                       ? options_.linesToMark(data + counted, fresh, mark)
-                       : options_.countLinesToMark(data + counted, fresh, nul, mark);
+            lfs += options_.lines == Options::Lines::withoutNul
+                       ? linesToMark(data + counted, fresh, mark)
+                       : countLinesToMark(data + counted, fresh, nul, mark);
             counted += mark;
             got += static_cast<std::size_t>(n);
             if (counted < got) {
@@ -100,7 +103,7 @@ std::span<char> FileTrail::fill() {
         got += static_cast<std::size_t>(n);
     }
     const std::size_t size = std::min(got, scope);
-    if (fused && counted < size) lfs += options_.countLines(data + counted, size - counted, nul);
+    if (fused && counted < size) lfs += countLines(data + counted, size - counted, nul);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
         done_ = false;
         pending_ = true;
@@ -187,8 +190,9 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
         const std::size_t upTo =
             static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
         bool nul = false;
-        lines = block->linesBefore +
-                (options_.countLines ? options_.countLines(block->data.get(), upTo, nul) : 0);
+        lines =
+            block->linesBefore +
+            (options_.lines != Options::Lines::none ? countLines(block->data.get(), upTo, nul) : 0);
     }
     return lines + 1;
 }
@@ -232,9 +236,9 @@ void FileTrail::noteKept() {
     }
 }
 
-Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) {
+judgement::Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) {
     if (!started_) return endSpot();
-    Spot spot;
+    judgement::Spot spot;
     spot.known = true;
     spot.offset = offset;
     spot.line = lineAt(offset);
@@ -254,8 +258,8 @@ Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) 
     return spot;
 }
 
-Spot FileTrail::endSpot() {
-    Spot spot;
+judgement::Spot FileTrail::endSpot() {
+    judgement::Spot spot;
     spot.known = true;
     spot.atEnd = true;
     spot.offset = std::min<std::uint64_t>(size_, scopeEnd_);
@@ -275,20 +279,21 @@ std::optional<std::uint64_t> FileTrail::heldNul() const {
     return std::nullopt;
 }
 
-FileFacts FileTrail::facts() const {
-    FileFacts facts;
+judgement::FileFacts FileTrail::facts() const {
+    judgement::FileFacts facts;
     facts.opened = true;
     facts.size = std::min(size_, scopeEnd_);
     facts.ended = done_ || scopeEnd_ <= size_;
     facts.failed = failed();
     facts.head = head_.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(4, facts.size)));
     const std::optional<std::uint64_t> firstNul =
-        options_.linesToMark && started_ ? heldNul() : firstNul_;
+        options_.lines == Options::Lines::withoutNul && started_ ? heldNul() : firstNul_;
     if (firstNul && *firstNul < facts.size) facts.firstNul = firstNul;
     if (markReached_ && endMark_ && *endMark_ <= scopeEnd_) facts.endMark = endMark_;
     if (firstLf_ && *firstLf_ < facts.size)
-        facts.lineEnd = crBeforeFirstLf_ ? FileFacts::LineEnd::crlf : FileFacts::LineEnd::lf;
+        facts.lineEnd = crBeforeFirstLf_ ? judgement::FileFacts::LineEnd::crlf
+                                         : judgement::FileFacts::LineEnd::lf;
     return facts;
 }
 
-}  // namespace judgement
+}  // namespace reading

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cpu/block_count.h"
+#include "reading/block_count.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-namespace cpu {
+namespace reading {
 
 std::uint64_t countLinesScalar(const char* bytes, std::size_t size, bool& nul) {
     std::uint64_t lfs = 0;
@@ -165,12 +165,12 @@ std::uint64_t countLinesToMarkSse2(const char* bytes, std::size_t size, bool& nu
 }  // namespace
 #endif
 
-BlockCounter blockCounter(Path path) {
+BlockCounter blockCounter(cpu::Path path) {
     switch (path) {
 #if CPU_X86_64
-        case Path::sse2:
+        case cpu::Path::sse2:
             return {countLinesSse2, countLinesToMarkSse2, withoutNul<countLinesToMarkSse2>};
-        case Path::avx2:
+        case cpu::Path::avx2:
             return {countLinesAvx2, countLinesToMarkAvx2, linesToMarkAvx2};
 #endif
         default:
@@ -178,13 +178,13 @@ BlockCounter blockCounter(Path path) {
     }
 }
 
-constinit PathChoice blockCountChoice{kBlockCountPaths};
+constinit cpu::PathChoice blockCountChoice{kBlockCountPaths};
 
 namespace {
 
 BlockCounter counterFor(std::size_t size) {
-    return blockCounter(size < kVectorWorthBytes ? blockCountChoice.beforeProbe()
-                                                 : blockCountChoice.active());
+    return blockCounter(size < cpu::kVectorWorthBytes ? blockCountChoice.beforeProbe()
+                                                      : blockCountChoice.active());
 }
 
 }  // namespace
@@ -201,4 +201,4 @@ std::uint64_t linesToMark(const char* bytes, std::size_t size, std::size_t& mark
     return counterFor(size).linesToMark(bytes, size, mark);
 }
 
-}  // namespace cpu
+}  // namespace reading
