@@ -466,8 +466,7 @@ SameRun sameIntegersSse2(const char* a, const char* b, std::size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(a);
     const auto* q = reinterpret_cast<const unsigned char*>(b);
     // The first byte by the twin's rules: a sign there has no byte before it.
-    if (n == 0 || p[0] != q[0] || !(isDigit(p[0]) || isBlank(p[0]) || isSign(p[0])))
-        return {};
+    if (n == 0 || p[0] != q[0] || !(isDigit(p[0]) || isBlank(p[0]) || isSign(p[0]))) return {};
     std::uint64_t integers = isDigit(p[0]);
     std::size_t counted = 1;  // bytes whose number starts are in `integers`
 

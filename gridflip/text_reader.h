@@ -130,7 +130,10 @@ inline std::int32_t TextReader::readInteger() {
         word[length++] = *pos_++;
     std::optional<std::int32_t> value = parseNumber({word, length});
     if (!value) {
-        failed_ = wordFailed_ = true;
+        failed_ = true;
+        // A word a failed read cut short is not known to be no number.
+        if (readFailed()) return 0;
+        wordFailed_ = true;
         kept_[kMoveLine] = wordStart_;  // its line is named, however far the reader goes
         return 0;
     }

@@ -33,11 +33,11 @@ inline constexpr std::size_t kShownBytes = 30;
 // file that its judgement read, up to where its reader stops (a 0x1A mark).
 struct FileFacts {
     bool opened = false;
-    bool ended = false;      // the reader met the end of what it reads
-    bool failed = false;     // a read failed, at offset `size`
-    std::uint64_t size = 0;  // bytes read, up to the end mark
+    bool ended = false;                    // the reader met the end of what it reads
+    bool failed = false;                   // a read failed, at offset `size`
+    std::uint64_t size = 0;                // bytes read, up to the end mark
     std::optional<std::uint64_t> endMark;  // the 0x1A the reader stopped at
-    std::string head;        // the first four of them, or fewer
+    std::string head;                      // the first four of them, or fewer
     std::optional<std::uint64_t> firstNul;
     enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
 };
@@ -81,7 +81,7 @@ struct Result {
     // file took part) and the facts of each file read.
     Spot input, output, answer;
     FileFacts inputFacts, outputFacts, answerFacts;  // the input's only for its own labels
-    bool trailingOutput = false;  // the output goes on after the last item
+    bool trailingOutput = false;                     // the output goes on after the last item
 };
 
 // A result of `kind` with its verdict text and the jury's note, the rest as a

@@ -161,8 +161,8 @@ int FileTrail::byteAt(std::uint64_t offset) {
     const Block& now = blocks_[current_];
     // Only the byte just after the held ones is ever read for the diagnosis:
     // it tells whether an item that reaches their end goes on.
-    if (offset != now.start + now.size) return kUnknown;
-    if (now.size < options_.blockSize || done_ || pending_) return kNone;
+    if (offset != now.start + now.size || failed_) return kUnknown;  // a failed read: unknown
+    if (now.size < options_.blockSize || done_) return kNone;
     if (!after_) {
         char c;
         const std::ptrdiff_t got = read_(&c, 1);

@@ -186,7 +186,8 @@ judgement::Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
         }
         if (rule.stops(static_cast<unsigned char>(c))) {
             ended = true;
-            if (Rule::kLine && c == '\n' && !bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+            if (Rule::kLine && c == '\n' && !bytes.empty() && bytes.back() == '\r')
+                bytes.pop_back();
             break;
         }
         // The byte after the held ones only tells whether the item goes on.

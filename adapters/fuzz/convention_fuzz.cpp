@@ -42,9 +42,12 @@
 
 namespace {
 
+const std::string* diagnosisShown = nullptr;  // the one being held against the model
+
 void require(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "broken: %s\n", what);
+        if (diagnosisShown) std::fprintf(stderr, "in: %s\n", diagnosisShown->c_str());
         std::abort();
     }
 }
@@ -188,8 +191,8 @@ std::vector<std::size_t> checkItems(const std::string& bytes) {
 
 // One file as the model sees it.
 struct Seen {
-    std::string raw;   // all its bytes
-    std::string bytes; // those its reader judges: up to the end mark (check, gridflip)
+    std::string raw;    // all its bytes
+    std::string bytes;  // those its reader judges: up to the end mark (check, gridflip)
     Item kind;
     std::size_t failAt = std::string::npos;  // a read at or past this offset fails
 };
@@ -201,6 +204,7 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>&
                 bool firstLineOnly, bool items) {
     constexpr std::size_t kBlock = reading::FileTrail::kBlockSize;
     if (diagnosis.empty()) return;
+    diagnosisShown = &diagnosis;
     // The parts, split at "; " outside quotes.
     std::vector<std::string> parts(1);
     bool quote = false;
@@ -228,8 +232,8 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>&
         for (const auto& [name, file] : files) {
             const std::string& bytes = file.bytes;
             unsigned long long o = 0;
-            if (std::sscanf(part.c_str(), ("reading the " + name + " failed at offset %llu").c_str(),
-                            &o) == 1)
+            if (std::sscanf(part.c_str(),
+                            ("reading the " + name + " failed at offset %llu").c_str(), &o) == 1)
                 failedAt[name] = o;
             const std::string markOf = " of the " + name;
             if (part.compare(0, 24, "0x1A end mark at offset ") == 0 &&
@@ -273,10 +277,11 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>&
                 require(before == 0 || bytes[before - 1] == '\n', "a line starts a line");
             const std::size_t end = itemEnd(bytes, before, kind);
             if (rest.compare(0, 4, " ...") == 0 && rest.compare(0, 5, " ...\"") != 0) {
-                // None of the item held: it is a line that ended before a
-                // block the reader went on to.
-                require(kind == Item::line && end / kBlock > before / kBlock - 1 &&
-                            bytes.size() > (end / kBlock + 1) * kBlock,
+                // None of the item held: a line whose LF lies before the
+                // held blocks, the reader a block past the first of them.
+                const std::size_t lf = bytes.find('\n', before);
+                require(kind == Item::line && lf != std::string::npos &&
+                            bytes.size() > (lf / kBlock + 2) * kBlock,
                         "an item shown as ... ended before the held blocks");
                 continue;
             }
@@ -289,10 +294,14 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>&
             bool found = false;
             for (std::size_t from = lost ? (before / kBlock + 1) * kBlock : before;
                  !found && from <= end; from += kBlock) {
+                // The bytes from a failed read on are not known: an item
+                // they cut is shown up to them, and cut.
                 const std::size_t full = std::min(end - from, judgement::kShownBytes);
+                const std::size_t shownTo = from + shown.size();
                 found = bytes.compare(from, shown.size(), shown) == 0 &&
-                        (shown.size() == full ? cut == (end - from > judgement::kShownBytes)
-                                              : cut && (from + shown.size()) % kBlock == 0);
+                        (shownTo == file.failAt ? cut
+                         : shown.size() == full ? cut == (end - from > judgement::kShownBytes)
+                                                : cut && shownTo % kBlock == 0);
                 if (!lost) break;
             }
             require(found, "the item as it stands, cut at 30 bytes or where the held bytes end");
@@ -303,11 +312,15 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>&
         if (failedAt.count(name)) {
             require(failedAt[name] == file.failAt && file.failAt <= file.bytes.size(),
                     "a read failed where it fails");
-            require(!spotted[name], "a file whose read failed shows no item");
+            // Unless a word that is no number came first.
+            require(!spotted[name] ||
+                        parts[0].find("the " + name + " holds a word that is no number") !=
+                            std::string::npos,
+                    "a file whose read failed shows no item");
         }
         // The end mark: where the bytes end, labelled where a reader ends there.
-        const std::size_t mark = firstLineOnly ? itemEnd(file.raw, 0, Item::firstLine)
-                                               : file.raw.find('\x1a');
+        const std::size_t mark =
+            firstLineOnly ? itemEnd(file.raw, 0, Item::firstLine) : file.raw.find('\x1a');
         const bool hasMark = mark < file.raw.size() && file.raw[mark] == '\x1a';
         if (markAt.count(name)) require(hasMark && markAt[name] == mark, "the end mark's place");
         if (hasMark && ((endAt.count(name) && endAt[name] == mark) || empty[name]))
@@ -342,7 +355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 128) && !output.empty()) {
         const std::size_t middle = output.size() / 2;
         const auto c = static_cast<unsigned char>(output[middle]);
-        output.insert(middle, 65536 * (1 + std::size_t{c} % 2) + 256 * std::size_t{c}, output[middle]);
+        output.insert(middle, 65536 * (1 + std::size_t{c} % 2) + 256 * std::size_t{c},
+                      output[middle]);
     }
     const std::string* const named[] = {&input, &output, &answer};
     static const char* const paths[] = {"in", "out", "ans"};
@@ -433,9 +447,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return file;
     };
     const Item sides = lines ? Item::firstLine : squares ? Item::line : Item::integer;
-    checkSpots(expected,
-               {{"input", seen(0, Item::word)}, {"output", seen(1, sides)},
-                {"answer", seen(2, sides)}},
-               lines, program.judge == check::judge);
+    checkSpots(
+        expected,
+        {{"input", seen(0, Item::word)}, {"output", seen(1, sides)}, {"answer", seen(2, sides)}},
+        lines, program.judge == check::judge);
     return 0;
 }
