@@ -13,12 +13,12 @@
 #include "gridflip/judge.h"
 #include "linematch/judge.h"
 #include "platform/platform.h"
-#include "tests/harness/sandbox.h"
 
 #if !defined(_WIN32)
 #include <cerrno>
 
 #include "platform/posix_calls.h"
+#include "tests/harness/sandbox.h"
 #endif
 
 namespace {
