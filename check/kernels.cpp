@@ -414,9 +414,75 @@ CPU_TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n
                        __builtin_popcountll(openings(_mm512_maskz_loadu_epi8(rest, p + i)) & rest));
 }
 
-CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
-    SameScan s;
+// Runs of 256 bytes without a doubt, the common case of identical files:
+// only their number starts are counted, and where the last run that holds a
+// blank began, with the state before it. The blanks themselves are found
+// again in that run alone once the loop stops. Every byte a run may hold is
+// below 64, so one byte permute gives its class (kDigit, kSign, kBlank; 0
+// for the others). Returns where it stopped.
+constexpr char kDigit = 1, kSign = 2, kBlank = 4;
+
+CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
+                                              std::size_t n, std::size_t& marked, SameScan& mark) {
+    alignas(64) char table[64] = {};
+    for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = kDigit;
+    table['+'] = table['-'] = kSign;
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(c)] = kBlank;
+    const __m512i classes = _mm512_load_si512(table);
+    const __m512i below64 = _mm512_set1_epi8(64);
     std::size_t pos = 0;
+    std::uint64_t digitBefore = 0, signBefore = 0;
+    for (; pos + 256 <= n; pos += 256) {
+        std::uint64_t signFaults = 0, digitCarry = digitBefore, signCarry = signBefore;
+        __mmask64 clean = ~std::uint64_t{0};
+        __m512i seen = _mm512_setzero_si512();
+        unsigned starts = 0;
+        for (int k = 0; k < 4; ++k) {
+            __m512i v = _mm512_loadu_si512(a + pos + 64 * k);
+            __m512i cls =
+                _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(v, below64), v, classes);
+            seen = _mm512_or_si512(seen, cls);
+            clean &= _mm512_mask_cmpeq_epi8_mask(_mm512_test_epi8_mask(cls, cls), v,
+                                                 _mm512_loadu_si512(b + pos + 64 * k));
+            std::uint64_t digit = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kDigit));
+            std::uint64_t sign = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kSign));
+            signFaults |= ((sign << 1) | signCarry) & ~digit;
+            starts +=
+                static_cast<unsigned>(__builtin_popcountll(digit & ~((digit << 1) | digitCarry)));
+            digitCarry = digit >> 63;
+            signCarry = sign >> 63;
+        }
+        if ((~clean | signFaults) != 0) break;
+        if (_mm512_test_epi8_mask(seen, _mm512_set1_epi8(kBlank))) {
+            marked = pos;
+            mark.integers = s.integers;
+            mark.digitBefore = digitBefore;
+            mark.signBefore = signBefore;
+        }
+        s.integers += starts;
+        digitBefore = digitCarry;
+        signBefore = signCarry;
+    }
+    s.digitBefore = digitBefore;
+    s.signBefore = signBefore;
+    return pos;
+}
+
+CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
+    SameScan s, mark;
+    std::size_t marked = n;
+    std::size_t pos = cleanRunsAvx512(s, a, b, n, marked, mark);
+    if (marked != n) {  // the blanks of the last clean run that holds some
+        for (std::size_t at = marked; at < marked + 256; at += 64) {
+            __m512i v = _mm512_loadu_si512(a + at);
+            sameBlock(mark, at, classes64(v), ~std::uint64_t{0}, ~std::uint64_t{0});
+        }
+        s.blankAt = mark.blankAt;
+        s.blanks = mark.blanks;
+        s.blankStarts = mark.blankStarts;
+        s.blankBefore = mark.blankBefore;
+    }
     for (; pos + 64 <= n; pos += 64) {
         __m512i v = _mm512_loadu_si512(a + pos);
         std::uint64_t equal = _mm512_cmpeq_epi8_mask(v, _mm512_loadu_si512(b + pos));

@@ -212,14 +212,17 @@ CPU_TARGET_AVX512 Cleaned cleanAvx512(char* bytes, std::size_t size) {
     to = from;
     for (; from + 64 <= size; from += 64) {
         const __m512i v = _mm512_loadu_si512(bytes + from);
-        if (_mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, table), v) ==
-            0) {
-            if (to != from) _mm512_storeu_si512(bytes + to, v);
-            to += 64;
+        const __mmask64 special =
+            _mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, table), v);
+        const __mmask64 crs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+        if ((special & ~crs) != 0) {  // the line ends here
+            to = squeeze64(bytes, to, v, ~__mmask64{0}, ended);
+            if (ended) return {to, true};
             continue;
         }
-        to = squeeze64(bytes, to, v, ~__mmask64{0}, ended);
-        if (ended) return {to, true};
+        // Whole stores: the 64 bytes from `to` lie within those read so far.
+        _mm512_storeu_si512(bytes + to, _mm512_maskz_compress_epi8(~crs, v));
+        to += static_cast<std::size_t>(__builtin_popcountll(~crs));
     }
     if (from < size) {
         const __mmask64 present = (__mmask64{1} << (size - from)) - 1;

@@ -372,14 +372,16 @@ TEST(Diagnosis, TheSameWhateverPiecesTheReadsReturn) {
 }  // namespace
 
 #if !defined(_WIN32)
-// Read failures as the system reports them: the n-th read() of one file, made
-// through the platform's call table, fails with EIO.
+// Read failures as the system reports them: the read() of one file, made
+// through the platform's call table, that reaches a given offset returns the
+// bytes before it, and the next fails with EIO, whatever sizes the reads ask.
 namespace injected {
 
 platform::posix::SystemCalls real;
 std::string watched;  // the path whose reads fail
 int watchedFd = -1;
-int readsLeft = 0;  // the failing read's number, counted down
+std::size_t failAt = 0, at = 0;  // the offset that fails, and the bytes read so far
+bool failed = false;
 
 int open(const char* path, int flags, mode_t mode) {
     const int fd = real.open(path, flags, mode);
@@ -387,8 +389,11 @@ int open(const char* path, int flags, mode_t mode) {
     return fd;
 }
 ssize_t read(int fd, void* buffer, std::size_t size) {
-    if (fd == watchedFd && --readsLeft == 0) return errno = EIO, -1;
-    return real.read(fd, buffer, size);
+    if (fd != watchedFd) return real.read(fd, buffer, size);
+    if (at >= failAt) return failed = true, errno = EIO, -1;
+    const ssize_t n = real.read(fd, buffer, std::min(size, failAt - at));
+    if (n > 0) at += static_cast<std::size_t>(n);
+    return n;
 }
 
 }  // namespace injected
@@ -397,8 +402,8 @@ struct Failing {
     const char* name;
     adapters::Judge judge;
     std::string input, output, answer;
-    const char* file;  // "in", "out" or "ans"
-    int read;          // the number of the read of it that fails
+    const char* file;    // "in", "out" or "ans"
+    std::size_t failAt;  // the offset at which its reads fail
     std::string diagnosis;
 };
 
@@ -418,60 +423,58 @@ TEST(Diagnosis, NamesAFailedReadAsSuch) {
         for (int i = 0; i < 70000; ++i) text += "+1\n";
         return text;
     }();
-    const std::string line(200000, 'a');
+    const std::string line = std::string(200000, 'a') + "\n";
+    // Each file fails at its start, at the end of its first block (where a
+    // check item runs across it) and in the middle of its second block.
+    const std::size_t first = 0, border = 65536, middle = 100000;
+    const std::string gridInput = "1\n" + blanks + "1\n1 1\n1 1\n";
     const std::vector<Failing> cases = {
-        // check: the first read, the one at the end of the first block that
-        // an item runs across, one in the middle.
-        {"check, output, first read", check::judge, "", items, items, "out", 1,
+        {"check, output, first read", check::judge, "", items, items, "out", first,
          "item 1: reading the output failed; reading the output failed at offset 0"},
-        {"check, output, across a block's end", check::judge, "", items, items, "out", 2,
+        {"check, output, across a block's end", check::judge, "", items, items, "out", border,
          "item 8193: reading the output failed; reading the output failed at offset 65536"},
-        {"check, output, in the middle", check::judge, "", items, items, "out", 3,
-         "item 16385: reading the output failed; reading the output failed at offset 131072"},
-        {"check, answer, first read", check::judge, "", items, items, "ans", 1,
+        {"check, output, in the middle", check::judge, "", items, items, "out", middle,
+         "item 12501: reading the output failed; reading the output failed at offset 100000"},
+        {"check, answer, first read", check::judge, "", items, items, "ans", first,
          "item 1: reading the answer failed; output \"7\" at offset 0, line 1; reading the "
          "answer failed at offset 0"},
-        {"check, answer, across a block's end", check::judge, "", items, items, "ans", 2,
+        {"check, answer, across a block's end", check::judge, "", items, items, "ans", border,
          "item 8193: reading the answer failed; output \"1008193\" at offset 65530, line 1; "
          "reading the answer failed at offset 65536"},
-        {"check, answer, in the middle", check::judge, "", items, items, "ans", 3,
-         "item 16385: reading the answer failed; output \"1016385\" at offset 131066, line 1; "
-         "reading the answer failed at offset 131072"},
-        // gridflip: each of its three files.
-        {"gridflip, input, first read", gridflip::judge, "1\n" + blanks + "1\n1 1\n1 1\n", "0\n",
-         "0\n", "in", 1, "reading the input failed; reading the input failed at offset 0"},
-        {"gridflip, input, across a block's end", gridflip::judge, "1\n" + blanks + "1\n1 1\n1 1\n",
-         "0\n", "0\n", "in", 2,
-         "square 1: reading the input failed; reading the input failed at offset 65536"},
-        {"gridflip, input, in the middle", gridflip::judge, "1\n" + blanks + "1\n1 1\n1 1\n", "0\n",
-         "0\n", "in", 3,
-         "square 1: reading the input failed; reading the input failed at offset 131072"},
-        {"gridflip, output, first read", gridflip::judge, kSquare, moves, "0\n", "out", 1,
+        {"check, answer, in the middle", check::judge, "", items, items, "ans", middle,
+         "item 12501: reading the answer failed; output \"1012501\" at offset 99994, line 1; "
+         "reading the answer failed at offset 100000"},
+        {"gridflip, input, first read", gridflip::judge, gridInput, "0\n", "0\n", "in", first,
+         "reading the input failed; reading the input failed at offset 0"},
+        {"gridflip, input, across a block's end", gridflip::judge, gridInput, "0\n", "0\n", "in",
+         border, "square 1: reading the input failed; reading the input failed at offset 65536"},
+        {"gridflip, input, in the middle", gridflip::judge, gridInput, "0\n", "0\n", "in", middle,
+         "square 1: reading the input failed; reading the input failed at offset 100000"},
+        {"gridflip, output, first read", gridflip::judge, kSquare, moves, "0\n", "out", first,
          "square 1: reading the output failed; reading the output failed at offset 0"},
-        {"gridflip, output, across a block's end", gridflip::judge, kSquare, moves, "0\n", "out", 2,
-         "square 1: reading the output failed; reading the output failed at offset 65536"},
-        {"gridflip, output, in the middle", gridflip::judge, kSquare, moves, "0\n", "out", 3,
-         "square 1: reading the output failed; reading the output failed at offset 131072"},
-        {"gridflip, answer, first read", gridflip::judge, kSquare, "0\n", blanks + "0\n", "ans", 1,
-         "square 1: reading the answer failed; reading the answer failed at offset 0"},
+        {"gridflip, output, across a block's end", gridflip::judge, kSquare, moves, "0\n", "out",
+         border, "square 1: reading the output failed; reading the output failed at offset 65536"},
+        {"gridflip, output, in the middle", gridflip::judge, kSquare, moves, "0\n", "out", middle,
+         "square 1: reading the output failed; reading the output failed at offset 100000"},
+        {"gridflip, answer, first read", gridflip::judge, kSquare, "0\n", blanks + "0\n", "ans",
+         first, "square 1: reading the answer failed; reading the answer failed at offset 0"},
         {"gridflip, answer, across a block's end", gridflip::judge, kSquare, "0\n", blanks + "0\n",
-         "ans", 2,
+         "ans", border,
          "square 1: reading the answer failed; reading the answer failed at offset 65536"},
         {"gridflip, answer, in the middle", gridflip::judge, kSquare, "0\n", blanks + "0\n", "ans",
-         3, "square 1: reading the answer failed; reading the answer failed at offset 131072"},
-        // linematch: a first line of four blocks in each file.
-        {"linematch, output, first read", linematch::judge, "", line + "\n", line + "\n", "out", 1,
+         middle, "square 1: reading the answer failed; reading the answer failed at offset 100000"},
+        {"linematch, output, first read", linematch::judge, "", line, line, "out", first,
          "reading the output failed; reading the output failed at offset 0"},
-        {"linematch, output, across a block's end", linematch::judge, "", line + "\n", line + "\n",
-         "out", 2, "reading the output failed; reading the output failed at offset 65536"},
-        {"linematch, output, in the middle", linematch::judge, "", line + "\n", line + "\n", "out",
-         3, "reading the output failed; reading the output failed at offset 131072"},
-        {"linematch, answer, first read", linematch::judge, "", line + "\n", line + "\n", "ans", 1,
+        {"linematch, output, across a block's end", linematch::judge, "", line, line, "out", border,
+         "reading the output failed; reading the output failed at offset 65536"},
+        {"linematch, output, in the middle", linematch::judge, "", line, line, "out", middle,
+         "reading the output failed; reading the output failed at offset 100000"},
+        {"linematch, answer, first read", linematch::judge, "", line, line, "ans", first,
          "reading the answer failed; reading the answer failed at offset 0"},
-        {"linematch, answer, across a block's end", linematch::judge, "", line + "\n", line + "\n",
-         "ans", 2, "reading the answer failed; reading the answer failed at offset 65536"},
-        {"linematch, answer, in the middle", linematch::judge, "", line + "\n", line + "\n", "ans",
-         3, "reading the answer failed; reading the answer failed at offset 131072"},
+        {"linematch, answer, across a block's end", linematch::judge, "", line, line, "ans", border,
+         "reading the answer failed; reading the answer failed at offset 65536"},
+        {"linematch, answer, in the middle", linematch::judge, "", line, line, "ans", middle,
+         "reading the answer failed; reading the answer failed at offset 100000"},
     };
     blackbox::Sandbox dir;
     for (const Failing& c : cases) {
@@ -482,14 +485,16 @@ TEST(Diagnosis, NamesAFailedReadAsSuch) {
         injected::real = platform::posix::calls;
         injected::watched = dir.path(c.file);
         injected::watchedFd = -1;
-        injected::readsLeft = c.read;
+        injected::failAt = c.failAt;
+        injected::at = 0;
+        injected::failed = false;
         platform::posix::calls.open = injected::open;
         platform::posix::calls.read = injected::read;
         const auto io = platform::systemIo(platform::Sharing::denyWrite, "checker");
         const std::string diagnosis = adapters::diagnose(c.judge(test, *io));
         platform::posix::calls = injected::real;
         EXPECT_EQ(diagnosis, c.diagnosis);
-        EXPECT_LE(injected::readsLeft, 0) << "the read meant to fail was made";
+        EXPECT_TRUE(injected::failed) << "the read meant to fail was made";
     }
 }
 #endif

@@ -138,6 +138,56 @@ TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
         }
 }
 
+// Long runs of nothing but integers and blanks, as identical files hold, go
+// through the paths' whole-run loops: one doubt (another byte in one file, a
+// byte that is no integer's, a sign before a blank, a blank turned into a
+// digit) at every place of the first 1.5 KiB, and lengths around the runs'
+// ends, must give the twin's stretch.
+TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
+    std::mt19937 random(31);
+    std::string text;
+    while (text.size() < 2100) {
+        text += std::to_string(static_cast<int>(random()) >> (random() % 31));
+        text += " \n\t"[random() % 3];
+        if (random() % 16 == 0) text += "+" + std::to_string(random() % 100) + "\r\n";
+        if (random() % 64 == 0) text += std::string(1 + random() % 300, '7') + " ";
+    }
+    const std::string digitsOnly(1500, '3');
+    for (const std::string& base : {text, digitsOnly}) {
+        for (std::size_t n :
+             {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{511},
+              std::size_t{1024}, std::size_t{1500}, base.size()}) {
+            check::SameRun want = check::sameIntegersScalar(base.data(), base.data(), n);
+            check::SameRun got = kernels().sameIntegers(base.data(), base.data(), n);
+            ASSERT_EQ(got.length, want.length) << n;
+            ASSERT_EQ(got.integers, want.integers) << n;
+        }
+        for (std::size_t at = 0; at < 1500; ++at)
+            for (int kind = 0; kind < 4; ++kind) {
+                std::string a = base, b = base;
+                switch (kind) {
+                    case 0:
+                        b[at] = b[at] == '5' ? '6' : '5';
+                        break;
+                    case 1:
+                        a[at] = b[at] = '.';
+                        break;
+                    case 2:
+                        a[at] = b[at] = '-';
+                        if (at + 1 < a.size()) a[at + 1] = b[at + 1] = ' ';
+                        break;
+                    case 3:
+                        a[at] = b[at] = '8';
+                        break;
+                }
+                check::SameRun want = check::sameIntegersScalar(a.data(), b.data(), a.size());
+                check::SameRun got = kernels().sameIntegers(a.data(), b.data(), a.size());
+                ASSERT_EQ(got.length, want.length) << "doubt " << kind << " at " << at;
+                ASSERT_EQ(got.integers, want.integers) << "doubt " << kind << " at " << at;
+            }
+    }
+}
+
 // Pairs of files compared the way the checker does it: the streams skip
 // what they can, IntScanner::next() takes one pair, and so on. The verdict
 // and pair number must be the reference's.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/windows_calls.h"
@@ -132,28 +133,132 @@ void judgeNamedTargets() {
     expect(read("result.txt") == "ok", "target: file emptied first");
 }
 
-// The machine's refusals are a MachineFault, any other failure no file.
+// The machine's refusals of an opening or of gridflip's look-up are a
+// MachineFault, any other failure no file.
 void machineErrorsAreMachineFaults() {
     static DWORD error;
+    write("ans.txt", "1 2");
     FakeCalls fake;
     platform::windows::calls.createFile = [](const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     };
-    for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
-                    ERROR_NO_SYSTEM_RESOURCES}) {
-        error = e;
-        bool thrown = false;
-        try {
-            io()->openRead("ans.txt");
-        } catch (const platform::MachineFault&) {
-            thrown = true;
+    platform::windows::calls.getFileAttributes = [](const wchar_t*) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+    };
+    // Whether the call found a file, for each of the two.
+    bool (*const attempts[])() = {[] { return io()->openRead("ans.txt") != nullptr; },
+                                  [] { return io()->isFile("ans.txt"); }};
+    for (auto attempt : attempts) {
+        for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
+                        ERROR_NO_SYSTEM_RESOURCES}) {
+            error = e;
+            bool thrown = false;
+            try {
+                attempt();
+            } catch (const platform::MachineFault&) {
+                thrown = true;
+            }
+            expect(thrown, "machine error: a MachineFault");
         }
-        expect(thrown, "machine error: a MachineFault");
+        for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                        ERROR_SHARING_VIOLATION}) {
+            error = e;
+            expect(!attempt(), "file error: no file");
+        }
     }
-    for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
+}
+
+// A read the device or the network failed says why; one the file refused
+// (a locked range, no right to read) does not.
+void readFaultsSayWhy() {
+    static DWORD error;
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.readFile = [](HANDLE, void*, DWORD, DWORD* got) {
+        *got = 0;
+        SetLastError(error);
+        return FALSE;
+    };
+    const std::pair<DWORD, bool> cases[] = {
+        {ERROR_CRC, true},
+        {ERROR_IO_DEVICE, true},
+        {ERROR_NETNAME_DELETED, true},
+        {ERROR_NOT_READY, true},
+        {ERROR_NOT_ENOUGH_MEMORY, true},
+        {ERROR_LOCK_VIOLATION, false},
+        {ERROR_ACCESS_DENIED, false},
+    };
+    for (const auto& [e, machine] : cases) {
         error = e;
-        expect(io()->openRead("ans.txt") == nullptr, "file error: no file");
+        auto in = io()->openRead("ans.txt");
+        char buffer[4];
+        expect(in && in->read(buffer, sizeof buffer) == -1, "read fault: the read fails");
+        if (in)
+            expect(in->machineFault() == (machine ? "Windows error " + std::to_string(e) : ""),
+                   machine ? "read fault: the machine's, said" : "read fault: the file's, unsaid");
+    }
+}
+
+// A close that fails (a failed write-back) leaves the file empty, by each
+// way a result file is opened.
+void failedCloseLeavesNothing() {
+    static bool failNext;
+    FakeCalls fake;
+    platform::windows::calls.closeHandle = [](HANDLE h) {
+        BOOL closed = realCalls.closeHandle(h);
+        if (!failNext) return closed;
+        failNext = false;
+        SetLastError(ERROR_NETNAME_DELETED);
+        return FALSE;
+    };
+    const char* const names[] = {"report", "result.txt", "judgemessage.txt"};
+    for (int way = 0; way < 3; ++way) {
+        const char* name = names[way];
+        std::unique_ptr<platform::OutputFile> out =
+            way == 0   ? io()->create(name)
+            : way == 1 ? io()->createTarget(name, platform::NamedBy::judge, {}).file
+                       : io()->createTarget(name, platform::NamedBy::program, {}).file;
+        expect(out && out->write(" 5 - a verdict\r\n"), "failed close: written");
+        if (!out) continue;
+        failNext = true;
+        expect(!out->close(), "failed close: close says it failed");
+        expect(read(name).empty(), "failed close: the file is empty");
+    }
+}
+
+// A file the program holds open for writing cannot be opened by a denyWrite
+// reader (linematch) until it is closed.
+void aFileHeldForWritingCannotBeRead() {
+    auto deny = platform::systemIo(platform::Sharing::denyWrite, "linematch.exe");
+    auto report = deny->create("report");
+    expect(report != nullptr, "held: report created");
+    if (!report) return;
+    expect(deny->openRead("report") == nullptr, "held: report cannot be read meanwhile");
+    expect(report->write("0 - x\r\n") && report->close(), "held: report written");
+    expect(deny->openRead("report") != nullptr, "held: report readable once closed");
+}
+
+// The look-up that tells a result file from the test's own files refused by
+// the machine: nothing is written.
+void aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten() {
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.createFile = [](const wchar_t* path, DWORD access, DWORD share,
+                                             DWORD disposition, DWORD flags) {
+        if (access == 0) {  // the look-up of an own file's identity
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return INVALID_HANDLE_VALUE;
+        }
+        return realCalls.createFile(path, access, share, disposition, flags);
+    };
+    platform::OwnFiles own{{"ans.txt"}};
+    for (platform::NamedBy namedBy : {platform::NamedBy::judge, platform::NamedBy::program}) {
+        platform::Target target = io()->createTarget("ans.txt", namedBy, own);
+        expect(target.refusal == platform::Target::Refusal::cannotOpen,
+               "untold target: cannot be opened");
+        expect(read("ans.txt") == "1 2", "untold target: the answer unchanged");
     }
 }
 
@@ -170,7 +275,12 @@ int main() {
     hardLinkIsRefused();
     judgeNamedTargets();
     machineErrorsAreMachineFaults();
-    for (const char* name : {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt"})
+    readFaultsSayWhy();
+    failedCloseLeavesNothing();
+    aFileHeldForWritingCannotBeRead();
+    aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten();
+    for (const char* name :
+         {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt", "judgemessage.txt"})
         DeleteFileA(name);
     SetCurrentDirectoryA(folder);
     RemoveDirectoryA(work.c_str());
