@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The byte kernels behind check's shortcuts, one table per path, resolved
-// once, and the scalar twins that say what every path computes: the vector
-// paths must give the same result on every input, which the unit tables and
-// the fuzz targets hold them to.
+// The byte kernels behind check's shortcuts, one table per path, and the
+// scalar twins that say what every path computes: the vector paths must give
+// the same result on every input, which the unit tables and the fuzz targets
+// hold them to. The shortcuts start on the twins' table and take the chosen
+// path's once the files have given kVectorWorthBytes (cpu::LazyKernels).
 #pragma once
 
 #include <cstddef>
