@@ -76,8 +76,14 @@ inline constexpr std::size_t kVectorWorthBytes = 1024;
 // costs nothing at start; the CPU is looked up on the first widest().
 class PathChoice {
   public:
-    // `paths`: the kernel file's paths, narrowest first, scalar first.
-    constexpr explicit PathChoice(std::span<const Path> paths) : paths_(paths) {}
+    // `paths`: the kernel file's paths, narrowest first, scalar first. The
+    // array's own bounds, not a span made of it: a span's checks in a debug
+    // standard library (_GLIBCXX_DEBUG) are no constant expression under
+    // -fsanitize=undefined, and the choice must stay constant-initialised.
+    template <std::size_t N>
+    constexpr explicit PathChoice(const Path (&paths)[N]) : paths_(paths), count_(N) {}
+    constexpr explicit PathChoice(std::span<const Path> paths)
+        : paths_(paths.data()), count_(paths.size()) {}
 
     // The widest listed path this CPU runs.
     Path widest() const;
@@ -94,7 +100,8 @@ class PathChoice {
     void unpin() { pinned_.reset(); }
 
   private:
-    std::span<const Path> paths_;
+    const Path* paths_;
+    std::size_t count_;
     std::optional<Path> pinned_;
 };
 
