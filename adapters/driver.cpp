@@ -9,13 +9,39 @@
 namespace adapters {
 namespace {
 
+// A file read for a judge: a read the machine failed (an I/O error) is a
+// judge error with its reason, never the verdict the core gives a file that
+// cannot be read.
+class MachineFaultsThrown final : public platform::InputFile {
+  public:
+    MachineFaultsThrown(std::unique_ptr<platform::InputFile> file, std::string name)
+        : file_(std::move(file)), name_(std::move(name)) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        std::ptrdiff_t n = file_->read(buffer, size);
+        if (n == -1) {
+            std::string why = file_->machineFault();
+            if (!why.empty()) throw platform::MachineFault("cannot read " + name_ + ": " + why);
+        }
+        return n;
+    }
+
+  private:
+    std::unique_ptr<platform::InputFile> file_;
+    std::string name_;
+};
+
 // The Io the core reads through: standard input under the name
 // judgement::standardInput, everything else as the platform has it.
 class StdinIo final : public platform::ForwardingIo {
   public:
     StdinIo(platform::Io& base, Streams& streams) : ForwardingIo(base), streams_(streams) {}
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
-        return path == judgement::standardInput ? streams_.openStdin() : base_.openRead(path);
+        const bool fromStdin = path == judgement::standardInput;
+        std::unique_ptr<platform::InputFile> file =
+            fromStdin ? streams_.openStdin() : base_.openRead(path);
+        if (!file) return file;
+        return std::make_unique<MachineFaultsThrown>(std::move(file),
+                                                     fromStdin ? "standard input" : path);
     }
     bool isFile(const std::string& path) override {
         return path == judgement::standardInput || base_.isFile(path);
@@ -62,9 +88,16 @@ int deliver(const Convention& convention, const judgement::Result& result,
         call.files = false;
         delivery = convention.format(judgeError(failed), diagnosis, call);
     }
-    bool sent = delivery.out.empty() || io.writeStdout(delivery.out);
+    if (!delivery.out.empty() && !io.writeStdout(delivery.out)) {
+        // The same for the score on standard output: the judge is told why
+        // it has none.
+        call.files = false;
+        delivery = convention.format(judgeError("cannot write standard output"), diagnosis, call);
+        if (!delivery.err.empty()) streams.writeStderr(delivery.err);
+        return convention.failStatus;
+    }
     if (!delivery.err.empty()) streams.writeStderr(delivery.err);
-    return sent ? delivery.status : convention.failStatus;
+    return delivery.status;
 }
 
 }  // namespace

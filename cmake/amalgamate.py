@@ -3,7 +3,7 @@
 """Joins one program's sources into a single C++ file a judge can compile.
 
     amalgamate.py MANIFEST OUTPUT DEPFILE
-    amalgamate.py --zip ARCHIVE FOLDER FILE...
+    amalgamate.py --zip ARCHIVE FOLDER FILE|SOURCE=NAME...
 
 MANIFEST (written by cmake/amalgamation.cmake) has one `key=value` a line:
 name, version, gui (1 for a program without a console window on Windows),
@@ -11,8 +11,9 @@ licence (a file, may be absent), root and build (the source and build folders), 
 searched for quoted includes) and source lines, in order. Each project header
 is inlined once, where it is first included unconditionally; system headers
 stay as they are. DEPFILE lists every file read, for the build's dependency
-scan. With --zip, the FILEs go into ARCHIVE under FOLDER/, sorted by name,
-with one fixed time stamp and mode: the same bytes on every build.
+scan. With --zip, the files go into ARCHIVE under FOLDER/ (a FILE by its base
+name, SOURCE as NAME), sorted by name, with one fixed time stamp and a mode
+that says only whether it runs: the same bytes on every build.
 """
 
 import os
@@ -132,14 +133,37 @@ def header(fields, licence_lines):
     return lines
 
 
+# Below C++20 the file stops at one error that says what it needs: the rest
+# is skipped, so none of the errors the newer language would cause follow.
+CXX20 = "__cplusplus >= 202002L || (defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)"
+
+
+def language_check(name):
+    remedy = "compile it with -std=c++20 or later (g++ 11 or later, clang++ 14 or later)"
+    if name.endswith("-kattis"):
+        program = name[: -len("-kattis")]
+        remedy += (
+            f"; where a Kattis or DOMjudge judge compiles older C++, use the validator folder kattis/{program}/"
+            " of the single-file sources instead: its build script compiles this file as C++20"
+        )
+    return [f"#if !({CXX20})", f'#error "{name}.cpp needs C++20: {remedy}"', "#else"]
+
+
 def archive(path, folder, files):
+    """FILE goes in as FOLDER/its base name, SOURCE=NAME as FOLDER/NAME; a
+    file its owner may run stays runnable (0755)."""
+    members = []
+    for entry in files:
+        source, _, name = entry.partition("=")
+        members.append((name or os.path.basename(source), source))
     temporary = path + ".tmp"
     with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as z:
-        for name in sorted(files, key=os.path.basename):
-            member = zipfile.ZipInfo(f"{folder}/{os.path.basename(name)}", date_time=(1980, 1, 1, 0, 0, 0))
-            member.external_attr = 0o100644 << 16
+        for name, source in sorted(members):
+            member = zipfile.ZipInfo(f"{folder}/{name}", date_time=(1980, 1, 1, 0, 0, 0))
+            mode = 0o755 if os.stat(source).st_mode & 0o100 else 0o644
+            member.external_attr = (0o100000 | mode) << 16
             member.compress_type = zipfile.ZIP_DEFLATED
-            with open(name, "rb") as f:
+            with open(source, "rb") as f:
                 z.writestr(member, f.read())
     os.replace(temporary, path)
 
@@ -158,12 +182,14 @@ def main():
     joiner = Joiner(fields["include"], [fields["build"], fields["root"]], fields["define"])
     joiner.out += header(fields, licence_lines)
     joiner.out.append("")
+    joiner.out += language_check(fields["name"])
     for define in fields["define"]:
         macro, equals, value = define.partition("=")
         joiner.out.append(f"#define {macro} {value}" if equals else f"#define {macro} 1")
     for source in fields["source"]:
         joiner.out += ["", f"// ==== {joiner.shown(source)}"]
         joiner.join(source, 0)
+    joiner.out += ["", "#endif  // C++20"]
     text = "\n".join(joiner.out) + "\n"
     temporary = output + ".tmp"
     with open(temporary, "w", encoding="utf-8", newline="\n") as f:

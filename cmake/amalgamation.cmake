@@ -11,8 +11,34 @@
 # checkers_install_program registered.
 
 option(CHECKERS_PACKAGE_SOURCES "Also make contest-checkers-VERSION-sources.zip of the single-file sources" OFF)
-find_package(Python3 COMPONENTS Interpreter)
+# The package presets set ON: every package carries the single-file sources,
+# so a build that cannot make them stops here rather than leave them out.
+set(CHECKERS_SINGLE_FILES AUTO CACHE STRING "Make the single-file sources (Python 3): ON, OFF or AUTO (when found)")
+set_property(CACHE CHECKERS_SINGLE_FILES PROPERTY STRINGS ON OFF AUTO)
+set(single_files ${CHECKERS_SINGLE_FILES})
+if(CHECKERS_PACKAGE_SOURCES)
+  set(single_files ON)
+endif()
+set(CHECKERS_MAKE_SINGLE_FILES OFF)
+if(WIN32 OR CHECKERS_FUZZ OR (NOT single_files STREQUAL "AUTO" AND NOT single_files))
+  # Neither wanted nor made here (the Windows sub-build takes the host's).
+elseif(single_files STREQUAL "AUTO")
+  find_package(Python3 COMPONENTS Interpreter)
+  set(CHECKERS_MAKE_SINGLE_FILES ${Python3_Interpreter_FOUND})
+else()
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(FATAL_ERROR "The packages carry the single-file sources, which cmake/amalgamate.py makes, and "
+                        "Python 3 was not found: install it (sudo apt-get install python3), or configure "
+                        "with -DCHECKERS_SINGLE_FILES=OFF -DCHECKERS_PACKAGE_SOURCES=OFF to build without them.")
+  endif()
+  set(CHECKERS_MAKE_SINGLE_FILES ON)
+endif()
 set(CHECKERS_AMALGAMATION_DIR ${PROJECT_BINARY_DIR}/amalgamation)
+# The build and run scripts of a Kattis/DOMjudge output validator folder, the
+# same for the prebuilt program and its single-file source.
+set(CHECKERS_KATTIS_SCRIPTS ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/build
+                            ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/run)
 
 # The targets `target` links, transitively (itself included).
 function(_checkers_link_closure target out)
@@ -52,11 +78,13 @@ endfunction()
 
 function(checkers_amalgamate)
   get_property(programs GLOBAL PROPERTY CHECKERS_INSTALLED_PROGRAMS)
-  if(NOT programs OR NOT Python3_Interpreter_FOUND OR WIN32 OR CHECKERS_FUZZ)
+  if(NOT programs OR NOT CHECKERS_MAKE_SINGLE_FILES)
     return()
   endif()
   set(script ${PROJECT_SOURCE_DIR}/cmake/amalgamate.py)
   set(outputs "")
+  set(folders_files "")
+  set(zip_members "")
   foreach(program IN LISTS programs)
     _checkers_link_closure(${program} targets)
     # Libraries first, the program's own main last.
@@ -92,8 +120,29 @@ function(checkers_amalgamate)
       DEPFILE ${output}.d
       COMMENT "single-file source ${program}.cpp")
     list(APPEND outputs ${output})
+    # The Kattis form also as a validator folder whose build script compiles
+    # it as C++20, for judges whose own C++ line is older:
+    # amalgamation/kattis/PROGRAM/ (build, run, PROGRAM-kattis.cpp).
+    if(program MATCHES "^(.+)-kattis$")
+      set(folder ${CHECKERS_AMALGAMATION_DIR}/kattis/${CMAKE_MATCH_1})
+      set(folder_files ${folder}/${program}.cpp ${folder}/build ${folder}/run)
+      add_custom_command(
+        OUTPUT ${folder_files}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E copy ${output} ${CHECKERS_KATTIS_SCRIPTS} ${folder}/
+        DEPENDS ${output} ${CHECKERS_KATTIS_SCRIPTS}
+        COMMENT "validator folder kattis/${CMAKE_MATCH_1}/ of ${program}.cpp")
+      list(APPEND folders_files ${folder_files})
+      set(src ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
+      install(FILES ${output} DESTINATION ${src}/kattis/${CMAKE_MATCH_1})
+      install(PROGRAMS ${CHECKERS_KATTIS_SCRIPTS} DESTINATION ${src}/kattis/${CMAKE_MATCH_1})
+      foreach(file IN LISTS folder_files)
+        cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${CHECKERS_AMALGAMATION_DIR} OUTPUT_VARIABLE member)
+        list(APPEND zip_members "${file}=${member}")
+      endforeach()
+    endif()
   endforeach()
-  add_custom_target(amalgamation ALL DEPENDS ${outputs})
+  add_custom_target(amalgamation ALL DEPENDS ${outputs} ${folders_files})
   install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
   # The Windows sub-build puts these same files in its .zip.
   if(TARGET windows_zip)
@@ -103,14 +152,14 @@ function(checkers_amalgamate)
   # And an archive of them alone, next to the other packages.
   if(CHECKERS_PACKAGE_SOURCES)
     set(stem ${CHECKERS_PACKAGE_NAME}-${PROJECT_VERSION}-sources)
-    set(zip ${CPACK_PACKAGE_DIRECTORY}/${stem}.zip)
+    set(zip ${CHECKERS_PACKAGES_DIR}/${stem}.zip)
     # The licence and the news travel with every package.
     set(notes ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md)
     add_custom_command(
       OUTPUT ${zip}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
-      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${notes}
-      DEPENDS ${script} ${outputs} ${notes}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CHECKERS_PACKAGES_DIR}
+      COMMAND Python3::Interpreter ${script} --zip ${zip} ${stem} ${outputs} ${zip_members} ${notes}
+      DEPENDS ${script} ${outputs} ${folders_files} ${notes}
       COMMENT "${stem}.zip")
     add_custom_target(sources_zip ALL DEPENDS ${zip})
   endif()
@@ -122,7 +171,13 @@ set(CHECKERS_SINGLE_FILE_SOURCES "" CACHE PATH "Single-file sources to put in th
 # They are made after this configure, so the folder is read when installing.
 if(WIN32 AND CHECKERS_SINGLE_FILE_SOURCES)
   install(CODE "file(GLOB sources \"${CHECKERS_SINGLE_FILE_SOURCES}/*.cpp\")
-file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src\" TYPE FILE FILES \${sources})")
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src\" TYPE FILE FILES \${sources})
+file(GLOB folders \"${CHECKERS_SINGLE_FILE_SOURCES}/kattis/*\")
+foreach(folder IN LISTS folders)
+  get_filename_component(program \${folder} NAME)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src/kattis/\${program}\" TYPE FILE FILES \${folder}/\${program}-kattis.cpp)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/src/kattis/\${program}\" TYPE PROGRAM FILES \${folder}/build \${folder}/run)
+endforeach()")
 endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL checkers_amalgamate)

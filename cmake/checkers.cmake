@@ -48,8 +48,18 @@ endfunction()
 # libFuzzer's FuzzedDataProvider is one header; the replay of the corpora
 # needs it under g++ too. Copied alone: the rest of clang's include folder
 # would shadow g++'s own headers.
-file(GLOB fuzzed_data_provider /usr/lib/llvm-*/lib/clang/*/include/fuzzer/FuzzedDataProvider.h)
-if(fuzzed_data_provider)
+# The test build cannot do without it: configure stops at once, naming the
+# package, rather than the build halfway through.
+set(CHECKERS_FUZZED_DATA_PROVIDER_GLOB /usr/lib/llvm-*/lib/clang/*/include/fuzzer/FuzzedDataProvider.h
+    CACHE STRING "Where the test build looks for libFuzzer's FuzzedDataProvider.h (a glob)")
+if(CHECKERS_TESTS)
+  file(GLOB fuzzed_data_provider ${CHECKERS_FUZZED_DATA_PROVIDER_GLOB})
+  if(NOT fuzzed_data_provider)
+    message(FATAL_ERROR "The test suite needs libFuzzer's fuzzer/FuzzedDataProvider.h and none matches "
+                        "${CHECKERS_FUZZED_DATA_PROVIDER_GLOB}: install it (sudo apt-get install "
+                        "libclang-rt-14-dev), set CHECKERS_FUZZED_DATA_PROVIDER_GLOB to where it is, or "
+                        "build the programs alone (cmake --workflow --preset examples).")
+  endif()
   list(GET fuzzed_data_provider 0 fuzzed_data_provider)
   configure_file(${fuzzed_data_provider} ${PROJECT_BINARY_DIR}/fuzz-include/fuzzer/FuzzedDataProvider.h
                  COPYONLY)

@@ -58,16 +58,7 @@ function(checkers_install_program target)
   elseif(CHECKERS_STATIC)
     target_link_options(${target} PRIVATE -static)
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(CMAKE_STRIP AND NOT WIN32)
-    # A stripped release also drops the compilers' version strings, as
-    # Debian's own packages do.
-    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
-    COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-  endif()
+  checkers_install_copy(${target} ${CMAKE_INSTALL_BINDIR})
 
   if(WIN32)
     return()
@@ -104,6 +95,21 @@ endif()")
   endif()
 endfunction()
 
+# checkers_install_copy(TARGET DESTINATION): installs a program (a copy of it
+# for each call) into DESTINATION, stripped in a stripped install.
+function(checkers_install_copy target destination)
+  install(TARGETS ${target} RUNTIME DESTINATION ${destination})
+  if(CMAKE_STRIP AND NOT WIN32)
+    # A stripped release also drops the compilers' version strings, as
+    # Debian's own packages do.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endif()
+endfunction()
+
 # checkers_form_page(PROGRAM CONVENTION PAGE SOURCE_VAR): writes PAGE, the man
 # page of PROGRAM-CONVENTION from its convention's template, and sets
 # SOURCE_VAR to the files it is made from.
@@ -125,6 +131,15 @@ function(checkers_form_page program convention page source_var)
       list(APPEND sources ${forms}/${name}.roff)
     endif()
   endforeach()
+  # The flags a form knows, each in bold, or that it knows none.
+  set(flags "${CHECKERS_MAN_FLAGS_${program}-${convention}}")
+  if(flags)
+    list(TRANSFORM flags PREPEND ".B ")
+    list(JOIN flags "\nand\n" flags)
+    set(FORM_FLAGS "Of the validator flags after\n.IR feedback_dir ,\nit knows\n${flags}\n(below); any other is accepted and ignored.")
+  else()
+    set(FORM_FLAGS "The validator flags after\n.I feedback_dir\nare accepted and ignored: none changes what the form does.")
+  endif()
   file(READ ${template} text)
   string(REPLACE "@FORM_NOTES@\n" "${notes}" text "${text}")
   # Written only when it changes, so the .gz is not made again on every run.
@@ -155,6 +170,9 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian's own files (copyright, changelog.Debian.gz, the lintian
+  # overrides) are no part of an installed tree: package_contents.cmake adds
+  # them to the .deb alone.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CHECKERS_DOC_DIR}/changelog.Debian @ONLY)
   set(debian_docs ${PROJECT_SOURCE_DIR}/packaging/copyright)
   if(CHECKERS_GZIP)
@@ -165,9 +183,8 @@ else()
   else()
     list(APPEND debian_docs ${CHECKERS_DOC_DIR}/changelog.Debian)
   endif()
-  install(FILES ${debian_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-          RENAME ${CHECKERS_PACKAGE_NAME})
+  set(CHECKERS_DEBIAN_DOCS ${debian_docs})
+  set(CHECKERS_DEBIAN_LINTIAN ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
 endif()
 if(CHECKERS_TESTS AND NOT WIN32)
   add_test(NAME readme_version COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
@@ -180,6 +197,37 @@ add_custom_command(OUTPUT ${tables}
                    COMMENT "verdict tables from docs/verdicts.md")
 add_custom_target(checkers_docs ALL DEPENDS ${tables} ${debian_docs})
 install(FILES ${tables} DESTINATION ${tables_dest})
+
+# checkers_release_epoch(NEWS VERSION OUT): OUT is midnight UTC of the date
+# in NEWS's heading "## VERSION (YYYY-MM-DD)", in seconds since 1970, or
+# empty (with a warning) when there is none.
+function(checkers_release_epoch news version out)
+  file(STRINGS ${news} heading REGEX "^## ${version} \\([0-9]+-[0-9]+-[0-9]+\\)")
+  if(NOT heading MATCHES "\\(([0-9]+)-([0-9]+)-([0-9]+)\\)")
+    message(WARNING "NEWS.md has no heading \"## ${version} (YYYY-MM-DD)\": "
+                    "the packages take the time of the build and differ from build to build.")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  # The days from the civil date (proleptic Gregorian calendar), with March
+  # as the first month so that a leap day ends the year. The "1xx - 100"
+  # drops a month's or day's leading zero.
+  set(y ${CMAKE_MATCH_1})
+  math(EXPR m "1${CMAKE_MATCH_2} - 100")
+  math(EXPR d "1${CMAKE_MATCH_3} - 100")
+  if(m LESS_EQUAL 2)
+    math(EXPR y "${y} - 1")
+    math(EXPR m "${m} + 9")
+  else()
+    math(EXPR m "${m} - 3")
+  endif()
+  math(EXPR era "${y} / 400")
+  math(EXPR yoe "${y} - ${era} * 400")
+  math(EXPR doy "(153 * ${m} + 2) / 5 + ${d} - 1")
+  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+  math(EXPR epoch "(${era} * 146097 + ${doe} - 719468) * 86400")
+  set(${out} ${epoch} PARENT_SCOPE)
+endfunction()
 
 # CPack. Every package name carries the version and the platform.
 set(CPACK_PACKAGE_NAME ${CHECKERS_PACKAGE_NAME})
@@ -197,7 +245,11 @@ maximum score, input, output and answer files and writes one verdict line
 checkers for Kattis problem packages and DOMjudge (PROGRAM-kattis), CMS
 (PROGRAM-cms), testlib judges (PROGRAM-testlib) and ejudge (PROGRAM-ejudge).
 The programs are static and need no libraries.")
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+# The packages alone in packages/; cpack's staging trees (_CPack_Packages) stay
+# beside it in the build folder.
+set(CHECKERS_PACKAGES_DIR ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_OUTPUT_FILE_PREFIX packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
@@ -217,13 +269,29 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
 # Per generator, in the cpack process: the time stamp every package carries
-# and what each package leaves out (package_contents.cmake).
+# and what each package leaves out or adds (package_contents.cmake). The time
+# is the last commit's in a clone of this repository, else (a source archive)
+# the release date of this version in NEWS.md, so that two builds of the same
+# sources give the same bytes.
 if(NOT DEFINED CHECKERS_SOURCE_DATE_EPOCH)
   set(CHECKERS_SOURCE_DATE_EPOCH "")
   find_package(Git QUIET)
   if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-                    OUTPUT_VARIABLE CHECKERS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # Only this repository's own history: an unpacked archive inside some
+    # other work tree must not take that tree's last commit.
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+                    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_real)
+    if(top AND EXISTS "${top}")
+      file(REAL_PATH "${top}" top)
+    endif()
+    if(top STREQUAL source_real)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                      OUTPUT_VARIABLE CHECKERS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endif()
+  if(CHECKERS_SOURCE_DATE_EPOCH STREQUAL "")
+    checkers_release_epoch(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_VERSION} CHECKERS_SOURCE_DATE_EPOCH)
   endif()
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/CPackOptions.cmake @ONLY)
@@ -245,7 +313,7 @@ if(CHECKERS_PACKAGE_WINDOWS AND NOT WIN32)
                -DCHECKERS_TESTS=OFF -DCHECKERS_WERROR=${CHECKERS_WERROR} -DCHECKERS_HARDEN=${CHECKERS_HARDEN}
                -DCHECKERS_SINGLE_FILE_SOURCES=${PROJECT_BINARY_DIR}/amalgamation
     INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config <BINARY_DIR>/CPackConfig.cmake
-    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/packages/${zip} ${CPACK_PACKAGE_DIRECTORY}/${zip}
+    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/packages/${zip} ${CHECKERS_PACKAGES_DIR}/${zip}
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
 endif()

@@ -22,6 +22,10 @@ class InputFile {
     // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
     // the file, -1 on a read error.
     virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+    // After a read returned -1: why, when the machine failed it (the disk or
+    // the network gave an I/O error, the kernel had no memory for it), which
+    // is no fault of the file's; empty when the file itself cannot be read.
+    virtual std::string machineFault() const { return {}; }
 };
 
 // A file created (or emptied) for writing.
@@ -32,6 +36,8 @@ class OutputFile {
     // left empty and later writes fail too, so no cut-off line remains.
     virtual bool write(std::string_view bytes) = 0;
     // Flushes and closes; false if anything written did not reach the file.
+    // A close that fails (as a network file system reports a failed
+    // write-back) leaves a regular file empty too, as a failed write does.
     virtual bool close() = 0;
 };
 
@@ -68,9 +74,11 @@ class Io {
     // Null when the path cannot be opened for reading; a directory cannot.
     // Opening never waits: a FIFO with no writer reads as an empty file.
     // Throws MachineFault when the machine refused (too many open files, no
-    // memory), which is no fault of the file's.
+    // memory), which is no fault of the file's, and when any later call on
+    // the way to the first read failed (the status check): the file was there.
     virtual std::unique_ptr<InputFile> openRead(const std::string& path) = 0;
-    // True when an entry of that name exists and is not a directory.
+    // True when an entry of that name exists and is not a directory. Throws
+    // MachineFault when the machine refused the look-up (no memory).
     virtual bool isFile(const std::string& path) = 0;
     // Creates or empties the file; null when that fails. On POSIX only a
     // regular file with no other name (no symbolic or hard link, no FIFO or
@@ -131,7 +139,9 @@ class Streams {
 };
 
 // Who else may use a file while a checker holds it open. Only Windows locks
-// open files; on POSIX both choices are the same.
+// open files; on POSIX, denyWrite refuses only the files the process itself
+// holds open for writing, the ones it knows of, so both builds give the same
+// bytes when an argument names the program's own result file.
 enum class Sharing {
     denyWrite,  // others may read it, not write it; a file someone is writing cannot be opened
     readWrite,  // others may read and write it meanwhile, as the C runtime's fopen allows

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -74,35 +76,72 @@ void holdClosedStandardDescriptors() {
     }
 }
 
-// The errors by which the machine, not the file, refuses an opening.
+// The errors by which the machine, not the file, refuses an opening or a
+// look-up.
 bool isMachineError(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// The errors by which the machine, not the file, fails a read: the disk or
+// the network failed, or the kernel had no memory for it.
+bool isReadFault(int error) {
+    switch (error) {
+        case EIO:
+        case ENOMEM:
+        case ENOBUFS:
+        case ESTALE:
+        case ETIMEDOUT:
+#ifdef EREMOTEIO
+        case EREMOTEIO:
+#endif
+            return true;
+        default:
+            return false;
+    }
 }
 
 [[noreturn]] void throwMachineFault(const std::string& path, int error) {
     throw MachineFault("cannot open " + path + ": " + std::strerror(error));
 }
 
+// How an opening ended.
+enum class Opened { yes, refused, failedAfter };
+
 // Opens without waiting (a FIFO or device open can block for ever), then,
 // once fstat has shown what the file is and `accept` has agreed, clears
 // O_NONBLOCK so that reads and writes wait as on any stream; a regular file
 // never waits, so it keeps the flag and the two calls are saved. -1 on
-// refusal, with errno of the failed open() when the opening itself failed
-// (0 else).
+// refusal, with errno of the failed open() when the opening itself failed,
+// 0 when `accept` refused; `how` tells a call that failed on the file once
+// it was open (errno then its error), which only the machine can cause.
 template <class Accept>
-int openChecked(const std::string& path, int flags, Accept accept, struct stat* st) {
+int openChecked(const std::string& path, int flags, Accept accept, struct stat* st,
+                Opened* how = nullptr) {
     int fd =
         retried([&] { return calls.open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
-    if (fd < 0) return -1;
-    bool accepted = calls.fstat(fd, st) == 0 && accept(*st);
-    if (accepted && S_ISREG(st->st_mode)) return fd;
-    int status = accepted ? calls.getFlags(fd) : -1;  // the file status flags
-    if (status == -1 || calls.setFlags(fd, status & ~O_NONBLOCK) != 0) {
-        calls.close(fd);
-        errno = 0;
+    if (fd < 0) {
+        if (how) *how = Opened::refused;
         return -1;
     }
+    auto giveUp = [&](Opened why) {
+        int error = why == Opened::failedAfter ? errno : 0;
+        calls.close(fd);
+        if (how) *how = why;
+        errno = error;
+        return -1;
+    };
+    if (calls.fstat(fd, st) != 0) return giveUp(Opened::failedAfter);
+    if (!accept(*st)) return giveUp(Opened::refused);
+    if (S_ISREG(st->st_mode)) return fd;
+    int status = calls.getFlags(fd);  // the file status flags
+    if (status == -1 || calls.setFlags(fd, status & ~O_NONBLOCK) != 0)
+        return giveUp(Opened::failedAfter);
     return fd;
+}
+
+// The reason for a failed read when it is the machine's, else empty.
+std::string readFault(int error) {
+    return isReadFault(error) ? std::strerror(error) : std::string();
 }
 
 class PosixInput final : public InputFile {
@@ -110,11 +149,15 @@ class PosixInput final : public InputFile {
     explicit PosixInput(int fd) : fd_(fd) {}
     ~PosixInput() override { calls.close(fd_); }
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
-        return retried([&] { return calls.read(fd_, buffer, size); });
+        ssize_t n = retried([&] { return calls.read(fd_, buffer, size); });
+        if (n == -1) error_ = errno;
+        return n;
     }
+    std::string machineFault() const override { return readFault(error_); }
 
   private:
     int fd_;
+    int error_ = 0;
 };
 
 // Standard input as the judge handed it over, left open at the end. A judge
@@ -125,11 +168,17 @@ class PosixStdin final : public InputFile {
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         for (;;) {
             ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
-            if (n != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+            if (n != -1) return n;
+            error_ = errno;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
             struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
-            if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return -1;
+            if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return error_ = errno, -1;
         }
     }
+    std::string machineFault() const override { return readFault(error_); }
+
+  private:
+    int error_ = 0;
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes
@@ -146,11 +195,39 @@ std::size_t writeAll(int fd, std::string_view bytes) {
     return done;
 }
 
+// A file's identity, whatever its name.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId idOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino};
+}
+
+// The files this process holds open for writing through an Io that denies
+// others the right to write: as on Windows, such an Io cannot open one of
+// them for reading meanwhile. Only the process's own files are known here.
+std::vector<FileId> heldForWriting;
+
 class PosixOutput final : public OutputFile {
   public:
-    explicit PosixOutput(int fd) : fd_(fd) {}
+    // `path` and `st` name the file again should its close fail; `follow`:
+    // the path may lead through a symbolic link; `held`: listed in
+    // heldForWriting until closed.
+    PosixOutput(int fd, std::string path, const struct stat& st, bool follow, bool held)
+        : fd_(fd),
+          path_(std::move(path)),
+          id_(idOf(st)),
+          regular_(S_ISREG(st.st_mode)),
+          follow_(follow),
+          held_(held) {
+        if (held_) heldForWriting.push_back(id_);
+    }
     ~PosixOutput() override {
         if (fd_ >= 0) calls.close(fd_);
+        release();
     }
     bool write(std::string_view bytes) override {
         if (fd_ < 0 || failed_) return false;
@@ -165,24 +242,58 @@ class PosixOutput final : public OutputFile {
         if (fd_ < 0) return false;
         int fd = fd_;
         fd_ = -1;
-        return calls.close(fd) == 0 && !failed_;
+        bool closed = calls.close(fd) == 0;
+        release();
+        if (!closed) emptyAgain();
+        return closed && !failed_;
     }
 
   private:
+    void release() {
+        if (!held_) return;
+        held_ = false;
+        auto at = std::find(heldForWriting.begin(), heldForWriting.end(), id_);
+        if (at != heldForWriting.end()) heldForWriting.erase(at);
+    }
+
+    // A failed close is how a network file system reports a failed
+    // write-back: what the file holds is then unknown, so it is emptied, as
+    // after a failed write. The descriptor is gone; the name is opened again
+    // and the file emptied only when it is still this very file, so a name
+    // swapped meanwhile leads nothing else to be emptied.
+    void emptyAgain() {
+        if (!regular_) return;  // a device or FIFO keeps nothing to take back
+        int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (follow_ ? 0 : O_NOFOLLOW);
+        int fd = retried([&] { return calls.open(path_.c_str(), flags, 0); });
+        if (fd < 0) return;
+        struct stat st;
+        if (calls.fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && idOf(st) == id_)
+            retried([&] { return calls.ftruncate(fd, 0); });
+        calls.close(fd);
+    }
+
     int fd_;
+    std::string path_;
+    FileId id_;
+    bool regular_, follow_, held_;
     bool failed_ = false;
 };
 
 class PosixIo final : public Io {
   public:
-    explicit PosixIo(const char* argv0) : argv0_(argv0 ? argv0 : "") {}
+    PosixIo(Sharing sharing, const char* argv0)
+        : denyWrite_(sharing == Sharing::denyWrite), argv0_(argv0 ? argv0 : "") {}
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         struct stat st;
-        int fd = openChecked(
-            path, O_RDONLY, [](const struct stat& s) { return !S_ISDIR(s.st_mode); }, &st);
+        Opened how = Opened::yes;
+        auto readable = [this](const struct stat& s) {
+            return !S_ISDIR(s.st_mode) && !(denyWrite_ && isHeldForWriting(s));
+        };
+        int fd = openChecked(path, O_RDONLY, readable, &st, &how);
         if (fd < 0) {
-            if (isMachineError(errno)) throwMachineFault(path, errno);
+            // Once the file is open, a call that fails on it is the machine's.
+            if (how == Opened::failedAfter || isMachineError(errno)) throwMachineFault(path, errno);
             return nullptr;
         }
         return std::make_unique<PosixInput>(fd);
@@ -190,7 +301,9 @@ class PosixIo final : public Io {
 
     bool isFile(const std::string& path) override {
         struct stat st;
-        return calls.stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        if (calls.stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+        if (isMachineError(errno)) throwMachineFault(path, errno);
+        return false;
     }
 
     // Whoever may write in the working directory may have planted a link
@@ -200,7 +313,7 @@ class PosixIo final : public Io {
         struct stat st;
         int fd = openChecked(path, O_WRONLY | O_CREAT | O_NOFOLLOW, isLoneRegularFile, &st);
         if (fd < 0) return nullptr;
-        return emptied(fd, st);
+        return emptied(fd, path, st, false);
     }
 
     // The judge's own path may be /dev/stdout, a FIFO it reads, a link into
@@ -217,9 +330,12 @@ class PosixIo final : public Io {
             calls.close(fd);
             return {nullptr, Target::Refusal::ownFile};
         }
-        if (!S_ISREG(st.st_mode)) return {std::make_unique<PosixOutput>(fd), Target::Refusal::none};
+        const bool follow = namedBy == NamedBy::judge;
+        if (!S_ISREG(st.st_mode))
+            return {std::make_unique<PosixOutput>(fd, path, st, follow, denyWrite_),
+                    Target::Refusal::none};
         Target target;
-        target.file = emptied(fd, st);
+        target.file = emptied(fd, path, st, follow);
         if (!target.file) target.refusal = Target::Refusal::cannotOpen;
         return target;
     }
@@ -256,15 +372,21 @@ class PosixIo final : public Io {
         return S_ISREG(st.st_mode) && st.st_nlink == 1;
     }
 
+    static bool isHeldForWriting(const struct stat& st) {
+        return std::find(heldForWriting.begin(), heldForWriting.end(), idOf(st)) !=
+               heldForWriting.end();
+    }
+
     // Empties the file just checked (never O_TRUNC at open, which would empty
     // whatever a planted name points to before the check); one that fstat
     // found empty, as a judge's fresh folder has it, needs no call.
-    static std::unique_ptr<OutputFile> emptied(int fd, const struct stat& st) {
+    std::unique_ptr<OutputFile> emptied(int fd, const std::string& path, const struct stat& st,
+                                        bool follow) const {
         if (st.st_size != 0 && retried([&] { return calls.ftruncate(fd, 0); }) != 0) {
             calls.close(fd);
             return nullptr;
         }
-        return std::make_unique<PosixOutput>(fd);
+        return std::make_unique<PosixOutput>(fd, path, st, follow, denyWrite_);
     }
 
     static bool isOneOf(const struct stat& target, const OwnFiles& own) {
@@ -301,6 +423,7 @@ class PosixIo final : public Io {
         }
     }
 
+    bool denyWrite_;
     std::string argv0_;
 };
 
@@ -318,7 +441,7 @@ class PosixStreams final : public Streams {
 
 }  // namespace
 
-std::unique_ptr<Io> systemIo(Sharing, const char* argv0) {
+std::unique_ptr<Io> systemIo(Sharing sharing, const char* argv0) {
     // Before any file is opened, so that none lands on a standard descriptor.
     static const bool held = (holdClosedStandardDescriptors(), true);
     (void)held;
@@ -326,7 +449,7 @@ std::unique_ptr<Io> systemIo(Sharing, const char* argv0) {
     // error (EPIPE, EFBIG), not in a signal death the judge cannot read.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
-    return std::make_unique<PosixIo>(argv0);
+    return std::make_unique<PosixIo>(sharing, argv0);
 }
 
 Streams& systemStreams() {

@@ -80,6 +80,34 @@ bool isMachineError(DWORD error) {
            error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES;
 }
 
+// The errors by which the machine, not the file, fails a read: the disk, the
+// device or the network failed, or the system had no memory for it.
+bool isReadFault(DWORD error) {
+    switch (error) {
+        case ERROR_CRC:
+        case ERROR_IO_DEVICE:
+        case ERROR_READ_FAULT:
+        case ERROR_SECTOR_NOT_FOUND:
+        case ERROR_NOT_READY:
+        case ERROR_GEN_FAILURE:
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_NETNAME_DELETED:
+        case ERROR_UNEXP_NET_ERR:
+        case ERROR_SEM_TIMEOUT:
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_NO_SYSTEM_RESOURCES:
+        case ERROR_WORKING_SET_QUOTA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string windowsError(DWORD error) {
+    return "Windows error " + std::to_string(error);
+}
+
 bool isDiskFile(HANDLE h) {
     return calls.getFileType(h) == FILE_TYPE_DISK;
 }
@@ -103,15 +131,20 @@ class WindowsInput final : public InputFile {
         DWORD got = 0;
         if (!calls.readFile(h_, buffer, want, &got)) {
             if (GetLastError() == ERROR_BROKEN_PIPE) return 0;  // the writer has gone: the end
+            error_ = GetLastError();
             trace("ReadFile");
             return -1;
         }
         return static_cast<std::ptrdiff_t>(got);
     }
+    std::string machineFault() const override {
+        return isReadFault(error_) ? windowsError(error_) : std::string();
+    }
 
   private:
     HANDLE h_;
     bool owned_;
+    DWORD error_ = ERROR_SUCCESS;
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes
@@ -131,9 +164,36 @@ std::size_t writeAll(HANDLE h, std::string_view bytes) {
     return done;
 }
 
+// What identifies a file whatever its name: its volume and its index there.
+struct Identity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+bool identify(HANDLE h, Identity& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!calls.getFileInformationByHandle(h, &info)) return false;
+    id = identityOf(info);
+    return true;
+}
+
+// How a result file can be found again should its close fail: its path, its
+// identity, and whether the path may lead through a link.
+struct Origin {
+    explicit Origin(std::wstring wide) : path(std::move(wide)) {}
+    std::wstring path;
+    Identity id;
+    bool known = false;  // a disk file whose identity was read
+    bool follow = false;
+};
+
 class WindowsOutput final : public OutputFile {
   public:
-    explicit WindowsOutput(HANDLE h) : h_(h) {}
+    WindowsOutput(HANDLE h, Origin origin) : h_(h), origin_(std::move(origin)) {}
     ~WindowsOutput() override {
         if (h_ != INVALID_HANDLE_VALUE) calls.closeHandle(h_);
     }
@@ -152,28 +212,35 @@ class WindowsOutput final : public OutputFile {
         h_ = INVALID_HANDLE_VALUE;
         if (!calls.closeHandle(h)) {
             trace("CloseHandle");
+            emptyAgain();
             return false;
         }
         return !failed_;
     }
 
   private:
+    // As on POSIX: a failed close may be a failed write-back, so the file is
+    // emptied, through a new handle that is checked to be this very file.
+    void emptyAgain() {
+        if (!origin_.known) return;
+        DWORD flags = FILE_ATTRIBUTE_NORMAL | (origin_.follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+        HANDLE h = calls.createFile(origin_.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING, flags);
+        if (h == INVALID_HANDLE_VALUE) {
+            trace("CreateFileW (emptying after a failed close)");
+            return;
+        }
+        Identity now;
+        if (identify(h, now) && now == origin_.id && isDiskFile(h) && !cutAt(h, 0))
+            trace("SetEndOfFile");
+        calls.closeHandle(h);
+    }
+
     HANDLE h_;
+    Origin origin_;
     bool failed_ = false;
 };
-
-// What identifies a file whatever its name: its volume and its index there.
-struct Identity {
-    DWORD volume = 0, high = 0, low = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-bool identify(HANDLE h, Identity& id) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!calls.getFileInformationByHandle(h, &info)) return false;
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
 
 // A standard handle the process was started without.
 bool missing(HANDLE h) {
@@ -192,8 +259,7 @@ class WindowsIo final : public Io {
         if (h == INVALID_HANDLE_VALUE) {
             DWORD error = GetLastError();
             if (isMachineError(error))
-                throw MachineFault("cannot open " + path + ": Windows error " +
-                                   std::to_string(error));
+                throw MachineFault("cannot open " + path + ": " + windowsError(error));
             return nullptr;
         }
         return std::make_unique<WindowsInput>(h, true);
@@ -201,7 +267,11 @@ class WindowsIo final : public Io {
 
     bool isFile(const std::string& path) override {
         DWORD attributes = calls.getFileAttributes(widePath(path).c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        DWORD error = GetLastError();
+        if (isMachineError(error))
+            throw MachineFault("cannot open " + path + ": " + windowsError(error));
+        return false;
     }
 
     // As on POSIX: whoever may write in the working folder may have planted a
@@ -210,44 +280,43 @@ class WindowsIo final : public Io {
     // (OPEN_ALWAYS); only a file with one name and no reparse point is then
     // emptied.
     std::unique_ptr<OutputFile> create(const std::string& path) override {
+        Origin origin{widePath(path)};
         HANDLE h =
-            calls.createFile(widePath(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_,
+            calls.createFile(origin.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (h == INVALID_HANDLE_VALUE) {
             trace("CreateFileW");
             return nullptr;
         }
-        BY_HANDLE_FILE_INFORMATION info;
-        bool lone = calls.getFileInformationByHandle(h, &info) && info.nNumberOfLinks == 1 &&
-                    !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isDiskFile(h);
+        bool lone = isLoneDiskFile(h, origin);
         if (!lone) trace("GetFileInformationByHandle (links, reparse point or device)");
-        return emptied(h, lone);
+        return emptied(h, lone, std::move(origin));
     }
 
     Target createTarget(const std::string& path, NamedBy namedBy, const OwnFiles& own) override {
+        Origin origin{widePath(path)};
         if (namedBy == NamedBy::program) {
-            std::unique_ptr<OutputFile> file;
-            HANDLE h = calls.createFile(widePath(path).c_str(),
-                                        GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+            HANDLE h =
+                calls.createFile(origin.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
             if (h == INVALID_HANDLE_VALUE) return {nullptr, Target::Refusal::cannotOpen};
             if (isOneOf(h, own)) return refuseOwn(h);
-            BY_HANDLE_FILE_INFORMATION info;
-            bool lone = calls.getFileInformationByHandle(h, &info) && info.nNumberOfLinks == 1 &&
-                        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isDiskFile(h);
-            return result(emptied(h, lone));
+            bool lone = isLoneDiskFile(h, origin);
+            return result(emptied(h, lone, std::move(origin)));
         }
         // The judge's own path may be a device (NUL, CON) or a link: taken as
         // it stands, and only a disk file is emptied.
-        HANDLE h = calls.createFile(widePath(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+        origin.follow = true;
+        HANDLE h = calls.createFile(origin.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
                                     share_, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
         if (h == INVALID_HANDLE_VALUE) {
             trace("CreateFileW");
             return {nullptr, Target::Refusal::cannotOpen};
         }
-        if (isOneOf(h, own)) return refuseOwn(h);
-        if (!isDiskFile(h)) return {std::make_unique<WindowsOutput>(h), Target::Refusal::none};
-        return result(emptied(h, true));
+        if (isOneOf(h, own, &origin)) return refuseOwn(h);
+        if (!isDiskFile(h))
+            return {std::make_unique<WindowsOutput>(h, std::move(origin)), Target::Refusal::none};
+        return result(emptied(h, true, std::move(origin)));
     }
 
     bool writeStdout(std::string_view bytes) override {
@@ -287,14 +356,25 @@ class WindowsIo final : public Io {
     }
 
   private:
+    // A disk file with one name and no reparse point; its identity goes into
+    // `origin`.
+    static bool isLoneDiskFile(HANDLE h, Origin& origin) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!calls.getFileInformationByHandle(h, &info)) return false;
+        origin.id = identityOf(info);
+        origin.known = true;
+        return info.nNumberOfLinks == 1 &&
+               !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isDiskFile(h);
+    }
+
     // Empties the file just opened when `accepted`, else closes it.
-    static std::unique_ptr<OutputFile> emptied(HANDLE h, bool accepted) {
+    static std::unique_ptr<OutputFile> emptied(HANDLE h, bool accepted, Origin origin) {
         if (!accepted || !cutAt(h, 0)) {
             if (accepted) trace("SetEndOfFile");
             calls.closeHandle(h);
             return nullptr;
         }
-        return std::make_unique<WindowsOutput>(h);
+        return std::make_unique<WindowsOutput>(h, std::move(origin));
     }
 
     static Target result(std::unique_ptr<OutputFile> file) {
@@ -309,9 +389,14 @@ class WindowsIo final : public Io {
         return {nullptr, Target::Refusal::ownFile};
     }
 
-    bool isOneOf(HANDLE target, const OwnFiles& own) {
+    // `origin`: where the target's identity goes, when it has one.
+    bool isOneOf(HANDLE target, const OwnFiles& own, Origin* origin = nullptr) {
         Identity id;
         if (!identify(target, id)) return false;  // a device: no file of the test's
+        if (origin) {
+            origin->id = id;
+            origin->known = true;
+        }
         for (const std::string& path : own.paths) {
             // No access asked: this only reads what the file is.
             HANDLE h = calls.createFile(widePath(path).c_str(), 0,

@@ -97,6 +97,7 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
         EXPECT_EQ(
             adapters::run(adapters::cms, fake::judge, "checker", {"in", "ans", "out"}, io, streams),
             1);
+        EXPECT_EQ(streams.err, "cannot write standard output\n");
     }
 }
 

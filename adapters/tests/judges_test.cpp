@@ -246,6 +246,23 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
     }
 }
 
+// A score that cannot reach standard output (a full disk) is a judge error,
+// and the admins are told why in the words the other forms use.
+TEST(Cms, AScoreThatCannotBeWrittenIsAJudgeErrorThatSaysSo) {
+    if (blackbox::launched()) GTEST_SKIP() << "needs /dev/full";
+    for (const Fixture& f : fixtures()) {
+        if (f.kind == Kind::judgeError) continue;  // no score to deliver
+        SCOPED_TRACE(f.name);
+        blackbox::Sandbox scratch;
+        layOut(scratch, f);
+        blackbox::Result o =
+            blackbox::run(scratch, {"input.txt", "answer.txt", "output.txt"},
+                          {.program = f.program + "-cms", .stdoutPath = "/dev/full"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(cmsParse(o.err).text, "cannot write standard output") << o.err;
+    }
+}
+
 // testlib's text-mode line end in the .exe files is CR LF.
 bool windowsBuild() {
     return blackbox::windowsPrograms();

@@ -64,6 +64,11 @@ const Case kCases[] = {
      kArgs,
      {{"out.txt", "1 2 4"}, {"ans.txt", "1 2 3"}},
      line(" 0", difference("3"))},
+    // The maximum score is read as "%d" reads a leading decimal integer.
+    {"max score with a plus sign and zeros", withScore("+007"), kEqual, line(" 7", kPass)},
+    {"max score 0x10 is its leading 0", withScore("0x10"), kEqual, line(" 0", kPass)},
+    {"max score with a tail", withScore("12abc"), kEqual, line("12", kPass)},
+    {"max score hexadecimal with $", withScore("$A"), kEqual, line(" 0", kMaxScore)},
     {"max score not an integer", withScore("abc"), kEqual, line(" 0", kMaxScore)},
     {"max score empty", withScore(""), kEqual, line(" 0", kMaxScore)},
     {"max score blank", withScore("  "), kEqual, line(" 0", kMaxScore)},

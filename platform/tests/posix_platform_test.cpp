@@ -459,3 +459,169 @@ TEST(SystemIo, TargetsTheProgramNamesRefuseLinksAndTheTestsOwnFiles) {
     EXPECT_TRUE(fresh.file->write("OK\n") && fresh.file->close());
     EXPECT_EQ(dir.read("new.txt"), "OK\n");
 }
+
+// Once a file is open, every call on the way to its first read that fails
+// (the status check; on a FIFO the two flag calls too), and a look-up the
+// machine refuses, is the machine's: the file was there.
+TEST(SystemCalls, ACallThatFailsBeforeTheFirstReadIsAMachineFault) {
+    static int error;
+    struct Case {
+        const char* what;
+        bool fifo;  // the file a FIFO, which takes the flag calls
+        void (*fail)(SystemCalls&);
+        bool lookUp;  // isFile's look-up, not openRead
+    };
+    const Case cases[] = {
+        {"fstat", false,
+         [](SystemCalls& c) { c.fstat = [](int, struct stat*) { return errno = error, -1; }; },
+         false},
+        {"fstat of a FIFO", true,
+         [](SystemCalls& c) { c.fstat = [](int, struct stat*) { return errno = error, -1; }; },
+         false},
+        {"F_GETFL of a FIFO", true,
+         [](SystemCalls& c) { c.getFlags = [](int) { return errno = error, -1; }; }, false},
+        {"F_SETFL of a FIFO", true,
+         [](SystemCalls& c) { c.setFlags = [](int, int) { return errno = error, -1; }; }, false},
+        {"stat", false,
+         [](SystemCalls& c) {
+             c.stat = [](const char*, struct stat*) { return errno = error, -1; };
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        for (int e : {ENOMEM, EIO}) {
+            if (c.lookUp && e == EIO) continue;  // a look-up's other errors are the file's
+            SCOPED_TRACE(std::string(c.what) + ": " + std::strerror(e));
+            Sandbox dir;
+            std::string file = dir.path("out");
+            if (c.fifo)
+                ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+            else
+                dir.write("out", "1\n");
+            auto system = io();
+            FakeCalls fake;
+            error = e;
+            c.fail(*fake.operator->());
+            try {
+                if (c.lookUp)
+                    system->isFile(file);
+                else
+                    system->openRead(file);
+                ADD_FAILURE() << "no MachineFault";
+            } catch (const platform::MachineFault& fault) {
+                EXPECT_EQ(fault.what(), "cannot open " + file + ": " + std::strerror(e));
+            }
+        }
+    }
+    // A look-up that finds no file stays an answer about the file.
+    FakeCalls fake;
+    fake->stat = [](const char*, struct stat*) { return errno = ENOENT, -1; };
+    EXPECT_FALSE(io()->isFile("out"));
+}
+
+// A read the machine failed says why; one the file failed does not.
+TEST(SystemCalls, AReadTheMachineFailedSaysWhy) {
+    static int error;
+    Sandbox dir;
+    std::string file = dir.write("out", "1\n");
+    FakeCalls fake;
+    fake->read = [](int, void*, std::size_t) -> ssize_t { return errno = error, -1; };
+    io();  // the start-up a program goes through
+    const std::pair<int, bool> cases[] = {
+        {EIO, true},     {ENOMEM, true},  {ENOBUFS, true}, {ETIMEDOUT, true},
+        {EISDIR, false}, {EINVAL, false}, {EBADF, false},
+    };
+    for (const auto& [e, machine] : cases) {
+        SCOPED_TRACE(std::strerror(e));
+        error = e;
+        auto in = io()->openRead(file);
+        ASSERT_NE(in, nullptr);
+        auto stdinFile = platform::systemStreams().openStdin();
+        char buffer[4];
+        for (platform::InputFile* f : {in.get(), stdinFile.get()}) {
+            EXPECT_EQ(f->read(buffer, sizeof buffer), -1);
+            EXPECT_EQ(f->machineFault(), machine ? std::strerror(e) : "");
+        }
+    }
+}
+
+// A close that fails (a network file system's failed write-back) leaves the
+// file empty, as a failed write does, by whatever name it was opened; a name
+// that leads to another file by then is left alone.
+TEST(SystemCalls, AFailedCloseLeavesTheFileEmpty) {
+    static bool failNext;
+    struct Case {
+        const char* what;
+        std::unique_ptr<platform::OutputFile> (*open)(const Sandbox&);
+        const char* written;  // the file the verdict reached
+        bool swapped;         // the name leads to another file before the close
+    };
+    auto report = [](const Sandbox& d) { return io()->create(d.path("report")); };
+    auto result = [](const Sandbox& d) {
+        return io()->createTarget(d.path("res"), platform::NamedBy::judge, {}).file;
+    };
+    const Case cases[] = {
+        {"report", report, "report", false},
+        {"a result file the judge names", result, "res", false},
+        {"a result file through a symbolic link",
+         [](const Sandbox& d) {
+             d.symlink(d.path("elsewhere"), "res");
+             return io()->createTarget(d.path("res"), platform::NamedBy::judge, {}).file;
+         },
+         "elsewhere", false},
+        {"a feedback file",
+         [](const Sandbox& d) {
+             return io()
+                 ->createTarget(d.path("judgemessage.txt"), platform::NamedBy::program, {})
+                 .file;
+         },
+         "judgemessage.txt", false},
+        {"report, its name swapped for another file", report, "report", true},
+        {"a result file, its name swapped for another file", result, "res", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox dir;
+        auto out = c.open(dir);
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(out->write(" 5 - a verdict\r\n"));
+        if (c.swapped) {
+            std::filesystem::rename(dir.path(c.written), dir.path("moved"));
+            dir.write(c.written, "another file");
+        }
+        FakeCalls fake;
+        fake->close = [](int fd) {
+            int closed = FakeCalls::real.close(fd);
+            if (!failNext) return closed;
+            failNext = false;
+            return errno = EIO, -1;
+        };
+        failNext = true;
+        EXPECT_FALSE(out->close());
+        EXPECT_FALSE(failNext);
+        if (c.swapped) {
+            EXPECT_EQ(dir.read(c.written), "another file");
+        } else {
+            EXPECT_EQ(dir.read(c.written), "");
+        }
+    }
+}
+
+// As on Windows, where the file is locked: a file the process holds open for
+// writing cannot be opened for reading under denyWrite, by any of its names,
+// until it is closed; readWrite opens it.
+TEST(SystemIo, AFileHeldForWritingCannotBeReadUnderDenyWrite) {
+    Sandbox dir;
+    auto deny = platform::systemIo(platform::Sharing::denyWrite, "linematch");
+    auto share = platform::systemIo(platform::Sharing::readWrite, "check");
+    auto report = deny->create(dir.path("report"));
+    ASSERT_NE(report, nullptr);
+    std::filesystem::create_hard_link(dir.path("report"), dir.path("second name"));
+    dir.write("other", "1");
+    EXPECT_EQ(deny->openRead(dir.path("report")), nullptr);
+    EXPECT_EQ(deny->openRead(dir.path("second name")), nullptr);
+    EXPECT_NE(deny->openRead(dir.path("other")), nullptr);
+    EXPECT_NE(share->openRead(dir.path("report")), nullptr);
+    EXPECT_TRUE(report->write("0 - x\r\n") && report->close());
+    EXPECT_NE(deny->openRead(dir.path("report")), nullptr);
+}

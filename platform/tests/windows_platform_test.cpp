@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/windows_calls.h"
@@ -157,6 +158,102 @@ void machineErrorsAreMachineFaults() {
     }
 }
 
+// A look-up the machine refuses is a MachineFault, not a missing file.
+void lookUpRefusedByTheMachineIsAMachineFault() {
+    static DWORD error;
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.getFileAttributes = [](const wchar_t*) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+    };
+    for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
+                    ERROR_NO_SYSTEM_RESOURCES}) {
+        error = e;
+        bool thrown = false;
+        try {
+            io()->isFile("ans.txt");
+        } catch (const platform::MachineFault&) {
+            thrown = true;
+        }
+        expect(thrown, "look-up refused by the machine: a MachineFault");
+    }
+    for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED}) {
+        error = e;
+        expect(!io()->isFile("ans.txt"), "look-up, file error: no file");
+    }
+}
+
+// A read the device or the network failed says why; one the file refused
+// (a locked range, no right to read) does not.
+void readFaultsSayWhy() {
+    static DWORD error;
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.readFile = [](HANDLE, void*, DWORD, DWORD* got) {
+        *got = 0;
+        SetLastError(error);
+        return FALSE;
+    };
+    const std::pair<DWORD, bool> cases[] = {
+        {ERROR_CRC, true},
+        {ERROR_IO_DEVICE, true},
+        {ERROR_NETNAME_DELETED, true},
+        {ERROR_NOT_READY, true},
+        {ERROR_NOT_ENOUGH_MEMORY, true},
+        {ERROR_LOCK_VIOLATION, false},
+        {ERROR_ACCESS_DENIED, false},
+    };
+    for (const auto& [e, machine] : cases) {
+        error = e;
+        auto in = io()->openRead("ans.txt");
+        char buffer[4];
+        expect(in && in->read(buffer, sizeof buffer) == -1, "read fault: the read fails");
+        if (in)
+            expect(in->machineFault() == (machine ? "Windows error " + std::to_string(e) : ""),
+                   machine ? "read fault: the machine's, said" : "read fault: the file's, unsaid");
+    }
+}
+
+// A close that fails (a failed write-back) leaves the file empty, by each
+// way a result file is opened.
+void failedCloseLeavesNothing() {
+    static bool failNext;
+    FakeCalls fake;
+    platform::windows::calls.closeHandle = [](HANDLE h) {
+        BOOL closed = realCalls.closeHandle(h);
+        if (!failNext) return closed;
+        failNext = false;
+        SetLastError(ERROR_NETNAME_DELETED);
+        return FALSE;
+    };
+    const char* const names[] = {"report", "result.txt", "judgemessage.txt"};
+    for (int way = 0; way < 3; ++way) {
+        const char* name = names[way];
+        std::unique_ptr<platform::OutputFile> out =
+            way == 0   ? io()->create(name)
+            : way == 1 ? io()->createTarget(name, platform::NamedBy::judge, {}).file
+                       : io()->createTarget(name, platform::NamedBy::program, {}).file;
+        expect(out && out->write(" 5 - a verdict\r\n"), "failed close: written");
+        if (!out) continue;
+        failNext = true;
+        expect(!out->close(), "failed close: close says it failed");
+        expect(read(name).empty(), "failed close: the file is empty");
+    }
+}
+
+// A file the program holds open for writing cannot be opened by a denyWrite
+// reader (linematch) until it is closed.
+void aFileHeldForWritingCannotBeRead() {
+    auto deny = platform::systemIo(platform::Sharing::denyWrite, "linematch.exe");
+    auto report = deny->create("report");
+    expect(report != nullptr, "held: report created");
+    if (!report) return;
+    expect(deny->openRead("report") == nullptr, "held: report cannot be read meanwhile");
+    expect(report->write("0 - x\r\n") && report->close(), "held: report written");
+    expect(deny->openRead("report") != nullptr, "held: report readable once closed");
+}
+
 }  // namespace
 
 int main() {
@@ -170,7 +267,12 @@ int main() {
     hardLinkIsRefused();
     judgeNamedTargets();
     machineErrorsAreMachineFaults();
-    for (const char* name : {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt"})
+    lookUpRefusedByTheMachineIsAMachineFault();
+    readFaultsSayWhy();
+    failedCloseLeavesNothing();
+    aFileHeldForWritingCannotBeRead();
+    for (const char* name :
+         {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt", "judgemessage.txt"})
         DeleteFileA(name);
     SetCurrentDirectoryA(folder);
     RemoveDirectoryA(work.c_str());
