@@ -52,7 +52,7 @@ bool isSeparator(char c) {
 Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
     if (args.size() < 3) return usage(program, "input answer feedback_dir [flags...] < output");
     Call call = valid(args[0], judgement::standardInput, args[1]);
-    call.feedbackDir = args[2];
+    call.kattis.feedbackDir = args[2];
     // A package carried over from the four-argument judge keeps its answers.
     if (std::find(args.begin() + 3, args.end(), "values") != args.end())
         call.test.answerForm = judgement::AnswerForm::answer;
@@ -64,8 +64,8 @@ Delivery kattisFormat(const judgement::Result& result, const std::string& diagno
     Delivery d;
     std::string text = twoLines(utf8FromCp1251(result.message), diagnosis);
     d.status = result.kind == Kind::accepted ? 42 : result.kind == Kind::judgeError ? 1 : 43;
-    if (call.files && !call.feedbackDir.empty()) {
-        std::string dir = call.feedbackDir;
+    if (!call.streamsOnly && !call.kattis.feedbackDir.empty()) {
+        std::string dir = call.kattis.feedbackDir;
         if (!isSeparator(dir.back())) dir += '/';
         d.files.emplace_back(dir + "judgemessage.txt", text);
         d.namedBy = platform::NamedBy::program;
@@ -133,8 +133,8 @@ Call testlibParse(const std::string& program, const std::vector<std::string>& ar
     if (files.size() == 5 && files[4] != "-appes" && files[4] != "-APPES")
         return usage(program, arguments);
     Call call = valid(files[0], files[1], files[2]);
-    if (files.size() >= 4) call.resultFile = files[3];
-    call.appes = files.size() == 5;
+    if (files.size() >= 4) call.testlib.resultFile = files[3];
+    call.testlib.appes = files.size() == 5;
     return call;
 }
 
@@ -148,19 +148,19 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
     d.status = status[k];
     std::string text = result.message;
     if (!diagnosis.empty()) text += "; " + diagnosis;
-    if (!call.files || call.resultFile.empty()) {
+    if (call.streamsOnly || call.testlib.resultFile.empty()) {
         d.err = prefix[k] + text + kTestlibLineEnd;
         return d;
     }
     // testlib points the judge at the file: an empty line, then this one.
     d.err = std::string(kTestlibLineEnd) + "See file to check exit message" + kTestlibLineEnd;
-    if (call.appes) {
+    if (call.testlib.appes) {
         std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
         xml += std::string("<result outcome = \"") + outcome[k] + "\">";
         xml += xmlSafe(text) + "</result>" + kTestlibLineEnd;
-        d.files.emplace_back(call.resultFile, xml);
+        d.files.emplace_back(call.testlib.resultFile, xml);
     } else {
-        d.files.emplace_back(call.resultFile, text);
+        d.files.emplace_back(call.testlib.resultFile, text);
     }
     return d;
 }
