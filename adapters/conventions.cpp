@@ -51,6 +51,8 @@ bool isSeparator(char c) {
 
 Call kattisParse(const std::string& program, const std::vector<std::string>& args) {
     if (args.size() < 3) return usage(program, "input answer feedback_dir [flags...] < output");
+    // Else the jury's message would go nowhere, or into the working folder.
+    if (args[2].empty()) return invalid("the feedback folder argument is empty");
     Call call = valid(args[0], judgement::standardInput, args[1]);
     call.kattis.feedbackDir = args[2];
     // A package carried over from the four-argument judge keeps its answers.
@@ -64,7 +66,9 @@ Delivery kattisFormat(const judgement::Result& result, const std::string& diagno
     Delivery d;
     std::string text = twoLines(utf8FromCp1251(result.message), diagnosis);
     d.status = result.kind == Kind::accepted ? 42 : result.kind == Kind::judgeError ? 1 : 43;
-    if (!call.streamsOnly && !call.kattis.feedbackDir.empty()) {
+    // An accepted test tells the jury nothing a file would add: exit 42 alone,
+    // as the judges' own default validator leaves it.
+    if (result.kind != Kind::accepted && !call.streamsOnly && !call.kattis.feedbackDir.empty()) {
         std::string dir = call.kattis.feedbackDir;
         if (!isSeparator(dir.back())) dir += '/';
         d.files.emplace_back(dir + "judgemessage.txt", text);
@@ -146,7 +150,7 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
     const auto k = static_cast<int>(result.kind);
     Delivery d;
     d.status = status[k];
-    std::string text = result.message;
+    std::string text = utf8FromCp1251(result.message);
     if (!diagnosis.empty()) text += "; " + diagnosis;
     if (call.streamsOnly || call.testlib.resultFile.empty()) {
         d.err = prefix[k] + text + kTestlibLineEnd;
@@ -155,7 +159,8 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
     // testlib points the judge at the file: an empty line, then this one.
     d.err = std::string(kTestlibLineEnd) + "See file to check exit message" + kTestlibLineEnd;
     if (call.testlib.appes) {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+        // The encoding testlib writes after setAppesModeEncoding("utf-8").
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
         xml += std::string("<result outcome = \"") + outcome[k] + "\">";
         xml += xmlSafe(text) + "</result>" + kTestlibLineEnd;
         d.files.emplace_back(call.testlib.resultFile, xml);
@@ -172,23 +177,52 @@ Call ejudgeParse(const std::string& program, const std::vector<std::string>& arg
     return valid(args[0], args[1], args[2]);
 }
 
+// The longest checker comment ejudge in UTF-8 mode shows whole; it cuts a
+// longer one to 120 bytes and "...".
+constexpr std::size_t kEjudgeCommentBytes = 128;
+
+// The comment ejudge makes of the text: each control byte a space, the
+// spaces at the end dropped.
+std::size_t ejudgeCommentBytes(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    return end;
+}
+
 // ejudge joins the checker's standard output and error into one "checker
 // comment" and, under common settings, shows it to the contestant: the
-// diagnosis, which quotes the jury's answer, stays out.
+// diagnosis, which quotes the jury's answer, stays out. A text too long to
+// be shown whole gives way to the part after its last " | ", gridflip's
+// English half, which carries the same verdict.
 Delivery ejudgeFormat(const judgement::Result& result, const std::string&, const Call&) {
     static constexpr int status[] = {0, 5, 4, 6};
     Delivery d;
     d.status = status[static_cast<int>(result.kind)];
-    d.err = utf8FromCp1251(result.message) + "\n";
+    std::string after = "\n";
+    if (result.answerHoldsValues) after.append(valuesHint(ejudge)).append("\n");
+    const std::string message = utf8FromCp1251(result.message);
+    const std::size_t bar = message.rfind(" | ");
+    const bool whole = ejudgeCommentBytes(message + after) <= kEjudgeCommentBytes;
+    d.err = whole || bar == std::string::npos ? message : message.substr(bar + 3);
+    d.err += after;
     return d;
 }
 
+// What the jury does when gridflip's answer is the four-argument judge's.
+constexpr const char* kJuryOutputsFix = "make each answer the jury solution's output";
+
 }  // namespace
 
-const Convention kattis{"kattis", kattisParse, kattisFormat, 1};
-const Convention cms{"cms", cmsParse, cmsFormat, 1};
-const Convention testlib{"testlib", testlibParse, testlibFormat, 3};
-const Convention ejudge{"ejudge", ejudgeParse, ejudgeFormat, 6};
+const Convention kattis{"kattis", kattisParse, kattisFormat, 1,
+                        "add the validator flag values, or make each answer the jury "
+                        "solution's output"};
+const Convention cms{"cms", cmsParse, cmsFormat, 1, kJuryOutputsFix};
+const Convention testlib{"testlib", testlibParse, testlibFormat, 3, kJuryOutputsFix};
+const Convention ejudge{"ejudge", ejudgeParse, ejudgeFormat, 6, kJuryOutputsFix};
+
+std::string valuesHint(const Convention& convention) {
+    return std::string("the answer holds one value per square: ") + convention.valuesFix;
+}
 
 judgement::Result judgeError(std::string message) {
     judgement::Result result;

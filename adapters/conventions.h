@@ -48,21 +48,28 @@ struct Convention {
     Delivery (*format)(const judgement::Result& result, const std::string& diagnosis,
                        const Call& call);
     int failStatus;  // the status of a judge error, also when delivery fails
+    // What the jury does when gridflip's answer holds one value per square.
+    const char* valuesFix;
 };
 
+// The jury's note on a gridflip answer that holds one value per square, with
+// the convention's way out.
+std::string valuesHint(const Convention& convention);
+
 // PROG input answer feedback_dir [arguments...] < output; 42 accepted, 43
-// rejected, judgemessage.txt for the jury. The answer is the jury's output;
-// the validator flag `values` asks for gridflip's one value per square.
+// rejected, judgemessage.txt for the jury on a rejection or a judge error. The answer is the jury's
+// output; the validator flag `values` asks for gridflip's one value per square.
 extern const Convention kattis;
 // PROG input answer output; the score on standard output, the message on
 // standard error's first line and the jury's line after "ADMIN_MESSAGE:", 0
 // for every verdict, non-zero for a judge error.
 extern const Convention cms;
 // PROG [--testset NAME] [--group NAME] input output answer [result_file
-// [-appes]], the two options anywhere; 0 ok, 1 wa, 2 pe, 3 fail.
+// [-appes]], the two options anywhere; 0 ok, 1 wa, 2 pe, 3 fail; UTF-8.
 extern const Convention testlib;
 // PROG input output answer [info ...]; 0 ok, 4 pe, 5 wa, 6 check failed.
-// ejudge may show its checker's streams to the contestant: the message only.
+// ejudge may show its checker's streams to the contestant: the message only,
+// in no more bytes than ejudge shows whole.
 extern const Convention ejudge;
 
 // A judge error that is the caller's: bad arguments, undeliverable result.

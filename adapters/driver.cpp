@@ -121,6 +121,7 @@ int run(const Convention& convention, Judge judge, const std::string& calledAs,
     std::string diagnosis;
     try {
         diagnosis = diagnose(result);
+        if (result.answerHoldsValues) diagnosis += "; " + valuesHint(convention);
     } catch (...) {  // the diagnosis never changes the verdict
     }
     return deliver(convention, result, diagnosis, call, io, streams);
@@ -134,6 +135,11 @@ int main(const Convention& convention, Judge judge, const char* name, const char
         auto io = platform::systemIo(platform::Sharing::readWrite, calledAs);
         if (args == std::vector<std::string>{"--version"}) {
             const std::string line = std::string(name) + " " + version + "\n";
+            return io->writeStdout(line) ? 0 : convention.failStatus;
+        }
+        // Asked for, the usage line is an answer, not a judge error.
+        if (args == std::vector<std::string>{"--help"}) {
+            const std::string line = convention.parse(calledAs, {}).problem + "\n";
             return io->writeStdout(line) ? 0 : convention.failStatus;
         }
         return run(convention, judge, calledAs, args, *io, platform::systemStreams());

@@ -28,7 +28,7 @@ int run(const Convention& convention, Judge judge, const std::string& calledAs,
 
 // main() of the program `name` (PROGRAM-CONVENTION): the arguments as the C
 // runtime splits them, nothing dropped or expanded. "--version" alone prints
-// the name and `version`.
+// the name and `version`, "--help" alone the usage line.
 int main(const Convention& convention, Judge judge, const char* name, const char* version, int argc,
          char** argv);
 

@@ -170,12 +170,12 @@ judgement::Result juryFault(std::string what, judgement::Spot answer) {
 // or, in the jury's-output form, the jury's own count and moves, replayed on a
 // grid of their own under the same rules as the contestant's.
 judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Readers& readers,
-                               std::int64_t& k) {
+                               std::int64_t& k, std::int32_t& squares) {
     TextReader& input = readers.input.emplace(io, test.input, test.positions);
     checkRead(input, Source::input);
     TextReader& output = readers.output.emplace(io, test.output, test.positions);
     checkRead(output, Source::output);
-    const std::int32_t squares = input.readInteger();
+    squares = input.readInteger();
     checkRead(input, Source::input);
     TextReader& answer = readers.answer.emplace(io, test.answer, test.positions);
     checkRead(answer, Source::answer);
@@ -272,14 +272,54 @@ judgement::Spot formatSpot(TextReader& reader, Source source) {
     return lineOfWord(reader, reader.wordStart());
 }
 
+// Whether the file holds `squares` integers, one a line (blank lines aside):
+// the answer the four-argument judge reads. Read anew, after the judgement,
+// only when the jury's output failed.
+bool holdsOneValuePerSquare(platform::Io& io, const std::string& path, std::int64_t squares) {
+    const std::unique_ptr<platform::InputFile> file = io.openRead(path);
+    if (!file) return false;
+    std::int64_t values = 0;
+    bool inWord = false, wordOnLine = false, digits = false;
+    char buffer[4096];
+    for (;;) {
+        const std::ptrdiff_t n = file->read(buffer, sizeof buffer);
+        if (n < 0) return false;
+        bool ended = n == 0;
+        for (std::ptrdiff_t i = 0; i < n && !ended; ++i) {
+            const auto c = static_cast<unsigned char>(buffer[i]);
+            if (c == 0x1A) {  // the end of the file, as the readers take it
+                ended = true;
+            } else if (c <= ' ') {
+                if (inWord && !digits) return false;
+                inWord = false;
+                if (c == '\n') wordOnLine = false;
+            } else if (!inWord) {
+                if (wordOnLine || ++values > squares) return false;
+                inWord = wordOnLine = true;
+                digits = c >= '0' && c <= '9';
+                if (!digits && c != '-') return false;
+            } else if (c >= '0' && c <= '9') {
+                digits = true;
+            } else {
+                return false;
+            }
+        }
+        if (ended) return (!inWord || digits) && values == squares;
+    }
+}
+
 // The judgement, with the format verdict for a failure in any file.
 judgement::Result decide(const judgement::Test& test, platform::Io& io) {
     Readers readers;
     std::int64_t k = 0;
+    std::int32_t squares = 0;
+    bool answerFailed = false;
     judgement::Result r;
     try {
-        r = judgeSquares(test, io, readers, k);
+        r = judgeSquares(test, io, readers, k, squares);
+        answerFailed = r.kind == Kind::judgeError;  // only the jury's output fails so
     } catch (const FormatError& error) {
+        answerFailed = error.source == Source::answer;
         static const char* const names[] = {"input", "output", "answer"};
         std::string what = error.what;
         if (what.empty()) {
@@ -298,6 +338,8 @@ judgement::Result decide(const judgement::Test& test, platform::Io& io) {
     }
     if (readers.output) r.outputFacts = readers.output->facts();
     if (readers.answer) r.answerFacts = readers.answer->facts();
+    if (answerFailed && test.answerForm == judgement::AnswerForm::juryOutput && squares > 0)
+        r.answerHoldsValues = holdsOneValuePerSquare(io, test.answer, squares);
     return r;
 }
 

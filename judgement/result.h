@@ -80,6 +80,10 @@ struct Result {
     Spot input, output, answer;
     FileFacts outputFacts, answerFacts;
     bool trailingOutput = false;  // the output goes on after the last item
+    // A judge error on the jury's output as the answer, where the answer holds
+    // instead one integer per line for each square: the four-argument judge's
+    // answer, handed over without its jury outputs.
+    bool answerHoldsValues = false;
 };
 
 // A result of `kind` with its verdict text and the jury's note, the rest as a

@@ -24,7 +24,8 @@ class InputFile {
     virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
     // After a read returned -1: why, when the machine failed it (the disk or
     // the network gave an I/O error, the kernel had no memory for it), which
-    // is no fault of the file's; empty when the file itself cannot be read.
+    // is no fault of the file's, or standard input handed over as something
+    // that cannot be read at all; empty when the file itself cannot be read.
     virtual std::string machineFault() const { return {}; }
 };
 

@@ -163,22 +163,34 @@ class PosixInput final : public InputFile {
 // Standard input as the judge handed it over, left open at the end. A judge
 // may hand over a pipe in non-blocking mode: "no bytes yet" is waited out, not
 // taken for a read error.
+//
+// A first read that fails because of what the judge handed over (opened
+// write-only, a folder, an object that takes no read) is the judge's set-up,
+// not the contestant's output: a machine fault too.
 class PosixStdin final : public InputFile {
   public:
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         for (;;) {
             ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
-            if (n != -1) return n;
+            if (n != -1) {
+                first_ = false;
+                return n;
+            }
             error_ = errno;
             if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
             struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
             if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return error_ = errno, -1;
         }
     }
-    std::string machineFault() const override { return readFault(error_); }
+    std::string machineFault() const override {
+        if (first_ && (error_ == EBADF || error_ == EISDIR || error_ == EINVAL))
+            return std::strerror(error_);
+        return readFault(error_);
+    }
 
   private:
     int error_ = 0;
+    bool first_ = true;  // no byte read yet
 };
 
 // Writes until all of `bytes` is out or a write fails; a write that takes
@@ -326,9 +338,10 @@ class PosixIo final : public Io {
                      : openChecked(
                            path, O_WRONLY | O_CREAT, [](const struct stat&) { return true; }, &st);
         if (fd < 0) return {nullptr, Target::Refusal::cannotOpen};
-        if (isOneOf(st, own)) {
+        if (Kin kin = kinOf(st, own); kin != Kin::none) {
             calls.close(fd);
-            return {nullptr, Target::Refusal::ownFile};
+            return {nullptr,
+                    kin == Kin::own ? Target::Refusal::ownFile : Target::Refusal::cannotOpen};
         }
         const bool follow = namedBy == NamedBy::judge;
         if (!S_ISREG(st.st_mode))
@@ -389,15 +402,23 @@ class PosixIo final : public Io {
         return std::make_unique<PosixOutput>(fd, path, st, follow, denyWrite_);
     }
 
-    static bool isOneOf(const struct stat& target, const OwnFiles& own) {
-        auto same = [&](const struct stat& st) {
-            return st.st_dev == target.st_dev && st.st_ino == target.st_ino;
-        };
+    // Whether the target is one of the test's own files; `unknown` when the
+    // machine refused a look-up that could have shown it was: then nothing
+    // is written.
+    enum class Kin { none, own, unknown };
+    static Kin kinOf(const struct stat& target, const OwnFiles& own) {
+        auto same = [&](const struct stat& st) { return idOf(st) == idOf(target); };
         struct stat st;
-        for (const std::string& path : own.paths)
-            if (calls.stat(path.c_str(), &st) == 0 && same(st)) return true;
-        return own.standardInput && !closedAtStart[STDIN_FILENO] &&
-               calls.fstat(STDIN_FILENO, &st) == 0 && same(st);
+        for (const std::string& path : own.paths) {
+            if (calls.stat(path.c_str(), &st) == 0) {
+                if (same(st)) return Kin::own;
+            } else if (isMachineError(errno)) {
+                return Kin::unknown;
+            }
+        }
+        if (!own.standardInput || closedAtStart[STDIN_FILENO]) return Kin::none;
+        if (calls.fstat(STDIN_FILENO, &st) != 0) return Kin::unknown;
+        return same(st) ? Kin::own : Kin::none;
     }
 
     // Cuts the last `count` bytes written to `fd` off again when it is a

@@ -300,7 +300,7 @@ class WindowsIo final : public Io {
                 calls.createFile(origin.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share_,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
             if (h == INVALID_HANDLE_VALUE) return {nullptr, Target::Refusal::cannotOpen};
-            if (isOneOf(h, own)) return refuseOwn(h);
+            if (Kin kin = kinOf(h, own); kin != Kin::none) return refuse(h, kin);
             bool lone = isLoneDiskFile(h, origin);
             return result(emptied(h, lone, std::move(origin)));
         }
@@ -313,7 +313,7 @@ class WindowsIo final : public Io {
             trace("CreateFileW");
             return {nullptr, Target::Refusal::cannotOpen};
         }
-        if (isOneOf(h, own, &origin)) return refuseOwn(h);
+        if (Kin kin = kinOf(h, own, &origin); kin != Kin::none) return refuse(h, kin);
         if (!isDiskFile(h))
             return {std::make_unique<WindowsOutput>(h, std::move(origin)), Target::Refusal::none};
         return result(emptied(h, true, std::move(origin)));
@@ -384,15 +384,12 @@ class WindowsIo final : public Io {
         return target;
     }
 
-    static Target refuseOwn(HANDLE h) {
-        calls.closeHandle(h);
-        return {nullptr, Target::Refusal::ownFile};
-    }
-
+    // Whether the target is one of the test's own files, as on POSIX;
     // `origin`: where the target's identity goes, when it has one.
-    bool isOneOf(HANDLE target, const OwnFiles& own, Origin* origin = nullptr) {
+    enum class Kin { none, own, unknown };
+    Kin kinOf(HANDLE target, const OwnFiles& own, Origin* origin = nullptr) {
         Identity id;
-        if (!identify(target, id)) return false;  // a device: no file of the test's
+        if (!identify(target, id)) return Kin::none;  // a device: no file of the test's
         if (origin) {
             origin->id = id;
             origin->known = true;
@@ -402,15 +399,24 @@ class WindowsIo final : public Io {
             HANDLE h = calls.createFile(widePath(path).c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-            if (h == INVALID_HANDLE_VALUE) continue;
+            if (h == INVALID_HANDLE_VALUE) {
+                if (isMachineError(GetLastError())) return Kin::unknown;
+                continue;
+            }
             Identity other;
-            bool same = identify(h, other) && other == id;
+            bool same = identify(h, other) && other == id;  // a device has no identity
             calls.closeHandle(h);
-            if (same) return true;
+            if (same) return Kin::own;
         }
         Identity input;
         HANDLE in = calls.getStdHandle(STD_INPUT_HANDLE);
-        return own.standardInput && !missing(in) && identify(in, input) && input == id;
+        return own.standardInput && !missing(in) && identify(in, input) && input == id ? Kin::own
+                                                                                       : Kin::none;
+    }
+
+    static Target refuse(HANDLE h, Kin kin) {
+        calls.closeHandle(h);
+        return {nullptr, kin == Kin::own ? Target::Refusal::ownFile : Target::Refusal::cannotOpen};
     }
 
     DWORD share_;

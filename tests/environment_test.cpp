@@ -172,13 +172,16 @@ TEST(Kattis, StandardStreamsClosedAtTheStart) {
             layOut(box, f);
             box.mkdir("fb");
             Seen seen = start(box, program, {{"in", "ans", "fb"}, closed, "out"});
-            const std::string message = box.read("fb/judgemessage.txt");
+            // An accepted test leaves no file for the jury.
+            const std::string message =
+                box.exists("fb/judgemessage.txt") ? box.read("fb/judgemessage.txt") : "";
             if (has(closed, 0)) {
                 EXPECT_EQ(seen.status, 1);
                 EXPECT_EQ(message, "standard input was closed when the checker started\n");
                 EXPECT_EQ(seen.err, has(closed, 2) ? "" : message);
             } else {
                 EXPECT_EQ(seen.status, f.output.empty() ? 43 : 42) << message;
+                EXPECT_EQ(message.empty(), !f.output.empty()) << message;
                 EXPECT_EQ(seen.err, "");
             }
             EXPECT_EQ(seen.out, "");
@@ -197,7 +200,7 @@ TEST(Kattis, NonBlockingStandardInputIsWaitedFor) {
         Start how{{"in", "ans", "fb/"}};
         how.late = f.output;
         Seen seen = start(box, std::string(f.program) + "-kattis", how);
-        EXPECT_EQ(seen.status, 42) << box.read("fb/judgemessage.txt");
+        EXPECT_EQ(seen.status, 42) << box.list("fb").size();
     }
 }
 
@@ -207,14 +210,16 @@ TEST(Kattis, FeedbackFolderEndingInABackslash) {
     const Fixture f = accepted()[2];
     blackbox::Sandbox box;
     layOut(box, f);
+    box.write("out", "x\n");  // a rejection, which the jury reads about
     box.mkdir("fb\\");
     Seen seen = start(box, "check-kattis", {{"in", "ans", "fb\\"}, {}, "out"});
-    EXPECT_EQ(seen.status, 42);
+    EXPECT_EQ(seen.status, 43);
     EXPECT_EQ(box.list("fb\\"), std::vector<std::string>{"judgemessage.txt"});
     EXPECT_FALSE(box.exists("fb\\judgemessage.txt"));
 }
 
-// The message file in the feedback folder must not be one of the test's files.
+// The message file in the feedback folder must not be one of the test's files
+// (for a rejection: an accepted test writes none).
 TEST(Kattis, JudgeMessageOntoTheTestsOwnFiles) {
     for (const Fixture& f : accepted()) {
         SCOPED_TRACE(f.program);
@@ -236,6 +241,7 @@ TEST(Kattis, JudgeMessageOntoTheTestsOwnFiles) {
             if (c.args[0] == "fb/judgemessage.txt") box.write("fb/judgemessage.txt", f.input);
             if (c.args[1] == "fb/judgemessage.txt") box.write("fb/judgemessage.txt", f.answer);
             if (c.kept == std::string("ans")) box.link("ans", "fb/judgemessage.txt");
+            box.write("out", "x\n");  // wrong for every program
             const std::string before = box.read(c.kept);
             Seen seen = start(box, program, {c.args, {}, "out"});
             EXPECT_EQ(seen.status, 1);

@@ -263,8 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kattis) {
         require(status == 42 || status == 43 || status == 1, "a Kattis status");
         require((status == 42) == passed, "Kattis accepts what the program passes");
-        jury = io.files["fb/judgemessage.txt"];
-        require(firstLine(jury) == utf8, "the Kattis message is the verdict text");
+        const bool written = io.files.count("fb/judgemessage.txt") != 0;
+        require(written == !passed, "Kattis writes the jury's file on a rejection only");
+        if (written) jury = io.files["fb/judgemessage.txt"];
+        require(passed || firstLine(jury) == utf8, "the Kattis message is the verdict text");
     } else if (&convention == &adapters::cms) {
         require(status == 0 || status == 1, "a CMS status");
         require((io.out == "1.0\n") == passed, "CMS scores 1 what the program passes");
@@ -276,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const char* const prefix[] = {"ok ", "wrong answer ", "wrong output format ",
                                              "FAIL "};
         std::string head(prefix[status]);
-        head.append(message);
+        head.append(utf8);
         require(streams.err.compare(0, head.size(), head) == 0, "the testlib message");
         if (streams.err.size() > head.size() + 2) {  // after "; ": the jury's line
             jury.push_back('\n');
@@ -286,7 +288,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(status == 0 || status == 4 || status == 5 || status == 6, "an ejudge status");
         require((status == 0) == passed, "ejudge accepts what the program passes");
         jury = streams.err;
-        require(firstLine(jury) == utf8, "the ejudge message is the verdict text");
+        // Whole, or gridflip's English half where the whole is past what
+        // ejudge shows whole.
+        const std::string shown = firstLine(jury);
+        require(shown == utf8 || (utf8.size() > 128 && utf8.size() > shown.size() &&
+                                  utf8.compare(utf8.size() - shown.size() - 3, std::string::npos,
+                                               " | " + shown) == 0),
+                "the ejudge message is the verdict text");
+        require(jury.size() <= 129, "ejudge shows the message whole");
     }
     const std::size_t newline = jury.find('\n');
     const std::string diagnosis = newline == std::string::npos ? "" : jury.substr(newline + 1);

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "adapters/encoding.h"
+#include "check/verdicts.h"
+#include "gridflip/verdicts.h"
+#include "linematch/verdicts.h"
 #include "platform/cp1251.h"
 
 namespace {
@@ -67,6 +73,10 @@ TEST(Conventions, ArgumentsNameTheFilesEachJudgesWay) {
         {.name = "kattis without feedback_dir",
          .convention = &adapters::kattis,
          .args = {in, ans},
+         .valid = false},
+        {.name = "kattis empty feedback_dir",
+         .convention = &adapters::kattis,
+         .args = {in, ans, ""},
          .valid = false},
         {.name = "cms answer before output",
          .convention = &adapters::cms,
@@ -168,7 +178,8 @@ TEST(Kattis, ExitCodeAndJudgeMessageForEachClass) {
     expectFormats(
         adapters::kattis, parsed(adapters::kattis, {"in", "ans", "fb/"}),
         {
-            {"accepted", Kind::accepted, "OK", "", 42, "", "", {{file, "OK\n"}}},
+            // Nothing for the jury to read: exit 42 alone.
+            {"accepted, no file", Kind::accepted, "OK", "", 42, "", "", {}},
             {"wrong answer", Kind::wrongAnswer, kDiffer, kWhere, 43, "", "", {{file, text}}},
             {"presentation error is a wrong answer",
              Kind::presentationError,
@@ -201,7 +212,7 @@ TEST(Kattis, FeedbackDirWithoutSeparatorStillNamesAFileInIt) {
          {std::pair{"fb", "fb/judgemessage.txt"}, std::pair{"fb/", "fb/judgemessage.txt"},
           std::pair{"fb\\", afterBackslash}}) {
         SCOPED_TRACE(dir);
-        Delivery d = adapters::kattis.format(result(Kind::accepted, "OK"), "",
+        Delivery d = adapters::kattis.format(result(Kind::wrongAnswer, "differ"), "",
                                              parsed(adapters::kattis, {"in", "ans", dir}));
         ASSERT_EQ(d.files.size(), 1u);
         EXPECT_EQ(d.files[0].first, file);
@@ -322,8 +333,9 @@ TEST(Cms, MessageHoldsOnlyCharactersCmsAccepts) {
     EXPECT_EQ(d.err, "x\nADMIN_MESSAGE: a\\x09b\\x7F\\xC2\\xAB\\x0D\\x01\\\"~ \n");
 }
 
+// The message in UTF-8, as the other judges' forms write it.
 TEST(Testlib, ExitCodeAndMessageOnStandardError) {
-    const std::string text = std::string(kDiffer) + "; " + kWhere;
+    const std::string text = kDifferUtf8 + "; " + kWhere;
     expectFormats(adapters::testlib, parsed(adapters::testlib, {"in", "out", "ans"}),
                   {
                       {"accepted", Kind::accepted, "OK", "", 0, "", "ok OK\n", {}},
@@ -352,7 +364,7 @@ TEST(Testlib, ExitCodeAndMessageOnStandardError) {
 const std::string kSeeFile = "\nSee file to check exit message\n";
 
 TEST(Testlib, ResultFileHoldsTheMessage) {
-    const std::string text = std::string(kDiffer) + "; " + kWhere;
+    const std::string text = kDifferUtf8 + "; " + kWhere;
     expectFormats(
         adapters::testlib, parsed(adapters::testlib, {"in", "out", "ans", "res"}),
         {
@@ -365,15 +377,8 @@ TEST(Testlib, ResultFileHoldsTheMessage) {
              2,
              "",
              kSeeFile,
-             {{"res", std::string(kDiffer)}}},
-            {"fail",
-             Kind::judgeError,
-             kDiffer,
-             "",
-             3,
-             "",
-             kSeeFile,
-             {{"res", std::string(kDiffer)}}},
+             {{"res", kDifferUtf8}}},
+            {"fail", Kind::judgeError, kDiffer, "", 3, "", kSeeFile, {{"res", kDifferUtf8}}},
         });
 }
 
@@ -386,12 +391,12 @@ TEST(Testlib, AResultFileThatCannotBeWrittenLeavesTheStandardErrorForm) {
     EXPECT_TRUE(d.files.empty());
 }
 
-TEST(Testlib, AppesResultFileIsTheXmlFormInWindows1251) {
-    const std::string head = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+TEST(Testlib, AppesResultFileIsTheXmlFormInUtf8) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
     auto xml = [&head](const char* outcome, const std::string& text) {
         return head + "<result outcome = \"" + outcome + "\">" + text + "</result>\n";
     };
-    const std::string message(kDiffer);
+    const std::string message = kDifferUtf8;
     expectFormats(adapters::testlib,
                   parsed(adapters::testlib, {"in", "out", "ans", "res", "-appes"}),
                   {
@@ -450,6 +455,80 @@ TEST(Ejudge, ExitCodeAndUtf8MessageOnlyOnStandardError) {
             {"presentation error", Kind::presentationError, kDiffer, kWhere, 4, "", text, {}},
             {"check failed", Kind::judgeError, kDiffer, kWhere, 6, "", text, {}},
         });
+}
+
+// ejudge in UTF-8 mode cuts a checker comment (its output, control bytes as
+// spaces, trailing spaces dropped) of more than 128 bytes to 120 and "...".
+std::size_t ejudgeComment(const std::string& output) {
+    std::size_t end = output.size();
+    while (end > 0 && static_cast<unsigned char>(output[end - 1]) <= ' ') --end;
+    return end;
+}
+
+// Every message of every program, with the largest square (T is a 32-bit
+// count) or item (a 64-bit count) number: shown whole by ejudge, and either
+// the whole message or, only where that is too long, the whole part after
+// its last " | " that carries the same verdict in English.
+TEST(Ejudge, EveryMessageFitsTheCommentEjudgeShowsWhole) {
+    const std::string square = std::to_string(std::numeric_limits<std::int32_t>::max());
+    const std::string item = std::to_string(std::numeric_limits<std::uint64_t>::max());
+    auto onSquare = [&square](const gridflip::verdicts::SquareVerdict& v) {
+        return std::string(v.head) + square + std::string(v.middle) + square + std::string(v.tail);
+    };
+    auto atItem = [&item](const check::verdicts::PlaceMessage& m) {
+        return std::string(m.head) + item + std::string(m.tail);
+    };
+    namespace g = gridflip::verdicts;
+    namespace l = linematch::verdicts;
+    namespace c = check::verdicts;
+    const std::string messages[] = {
+        std::string(g::kUsage),        std::string(g::kMissingOutput),
+        std::string(g::kTrailingData), std::string(g::kWrongFormat),
+        std::string(g::kPass),         onSquare(g::kClaimedImpossible),
+        onSquare(g::kEarlyEnd),        onSquare(g::kIndexOutOfRange),
+        onSquare(g::kWrongSign),       onSquare(g::kWrongMoves),
+        std::string(l::kMatch),        std::string(l::kDiffer),
+        std::string(l::kNoAnswerPath), std::string(l::kBadScore),
+        std::string(l::kNoOutput),     std::string(l::kNoAnswer),
+        std::string(c::kUsage),        std::string(c::kMaxScore),
+        std::string(c::kOutputFile),   std::string(c::kAnswerFile),
+        std::string(c::kPass),         std::string(c::kCount),
+        atItem(c::kUnreadable),        atItem(c::kDifference),
+    };
+    const Call call = parsed(adapters::ejudge, {"in", "out", "ans"});
+    int english = 0;
+    for (const std::string& message : messages) {
+        const std::string whole = adapters::utf8FromCp1251(message);
+        SCOPED_TRACE(whole);
+        for (Kind kind :
+             {Kind::accepted, Kind::wrongAnswer, Kind::presentationError, Kind::judgeError}) {
+            const std::string err = adapters::ejudge.format(result(kind, message), "", call).err;
+            EXPECT_LE(ejudgeComment(err), 128u) << err;
+            if (err == whole + "\n") continue;
+            ++english;
+            EXPECT_GT(whole.size(), 128u);
+            const std::size_t bar = whole.rfind(" | ");
+            ASSERT_NE(bar, std::string::npos);
+            EXPECT_EQ(err, whole.substr(bar + 3) + "\n");
+        }
+    }
+    // The square verdicts carry the number in the English half: every one of
+    // the five, and the trailing-data line, is too long whole.
+    EXPECT_EQ(english, 6 * 4);
+}
+
+// A gridflip answer of one value per square: the jury's note, which quotes
+// nothing of the answer, goes with the message and still fits.
+TEST(Ejudge, TheOneValuePerSquareNoteFollowsTheMessage) {
+    judgement::Result r = result(Kind::judgeError, gridflip::verdicts::kWrongFormat);
+    r.answerHoldsValues = true;
+    const Delivery d =
+        adapters::ejudge.format(r, "a diagnosis", parsed(adapters::ejudge, {"i", "o", "a"}));
+    EXPECT_EQ(d.status, 6);
+    EXPECT_EQ(d.err,
+              "Wrong output format\nthe answer holds one value per square: make each answer "
+              "the jury solution's output\n");
+    EXPECT_LE(ejudgeComment(d.err), 128u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(Driver, KattisReadsTheOutputFromStandardInput) {
     EXPECT_EQ(
         adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
         42);
-    EXPECT_EQ(io.files["fb/judgemessage.txt"], "OK\n");
+    EXPECT_EQ(io.files.count("fb/judgemessage.txt"), 0u);  // nothing on an accepted test
     streams.in = "1 2 4\n";
     EXPECT_EQ(
         adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io, streams),
@@ -48,6 +48,7 @@ struct BadCall {
 TEST(Driver, ArgumentsTheConventionDoesNotAllowAreAJudgeError) {
     BadCall cases[] = {
         {&adapters::kattis, {"in", "ans"}, 1, "usage: "},
+        {&adapters::kattis, {"in", "ans", ""}, 1, "the feedback folder argument is empty\n"},
         {&adapters::cms, {"in", "ans"}, 1, "usage: "},
         {&adapters::testlib, {"in", "out"}, 3, "FAIL usage: checker "},
         {&adapters::testlib, {"in", "out", "ans", "res", "-x"}, 3, "FAIL usage: checker "},
@@ -70,12 +71,13 @@ TEST(Driver, AResultThatCannotBeWrittenIsAJudgeErrorOnStandardError) {
         testio::MemoryIo io;
         fake::MemoryStreams streams;
         io.files["ans"] = "1\n";
-        streams.in = "1\n";
+        streams.in = "2\n";
         io.unwritable.insert("fb/judgemessage.txt");
         EXPECT_EQ(adapters::run(adapters::kattis, fake::judge, "checker", {"in", "ans", "fb/"}, io,
                                 streams),
                   1);
-        EXPECT_EQ(streams.err, "cannot write fb/judgemessage.txt\n");
+        // The rejection's diagnosis stays for the jury.
+        EXPECT_EQ(streams.err, "cannot write fb/judgemessage.txt\nitem 1\n");
     }
     {
         testio::MemoryIo io;
@@ -130,19 +132,19 @@ TEST(Driver, AResultFileThatIsOneOfTheTestsFilesIsRefused) {
          {"in", "fb/judgemessage.txt", "fb"},
          "fb/judgemessage.txt",
          1,
-         "refused to write fb/judgemessage.txt: it is one of the test's own files\n"},
+         "refused to write fb/judgemessage.txt: it is one of the test's own files\nitem 2\n"},
         {&adapters::kattis,
          {"fb/judgemessage.txt", "ans", "fb/"},
          "fb/judgemessage.txt",
          1,
-         "refused to write fb/judgemessage.txt: it is one of the test's own files\n"},
+         "refused to write fb/judgemessage.txt: it is one of the test's own files\nitem 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.convention->name) + " writing " + c.target);
         testio::MemoryIo io;
         fake::MemoryStreams streams;
         for (const std::string& path : c.args) io.files[path] = "1 2\n";
-        streams.in = "1 2\n";
+        streams.in = "1 3\n";  // a rejection, which Kattis has written
         EXPECT_EQ(adapters::run(*c.convention, fake::judge, "checker", c.args, io, streams),
                   c.status);
         EXPECT_EQ(streams.err, c.err);

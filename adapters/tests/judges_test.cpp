@@ -35,6 +35,8 @@ struct Fixture {
     std::string input;
     std::optional<std::string> output, answer;
     std::string message;  // Windows-1251
+    // gridflip's answer holds one value per square: the jury is told so.
+    bool holdsValues = false;
 };
 
 constexpr std::string_view kWrongFormat = "Невірний формат виводу | Wrong output format"_cp1251;
@@ -77,7 +79,9 @@ std::vector<Fixture> fixtures() {
          solved, solved + "+1\n", wrongFormat},
         {"gridflip judge error, one value per square", "gridflip", Kind::judgeError,
          example("gridflip/pass/input.txt"), example("gridflip/pass/output.txt"),
-         example("gridflip/pass/answer.txt"), wrongFormat},
+         example("gridflip/pass/answer.txt"), wrongFormat, true},
+        {"gridflip judge error, one value for one square", "gridflip", Kind::judgeError, square,
+         solved, "5\r\n", wrongFormat, true},
         {"linematch accepted", "linematch", Kind::accepted, "", "42\n", "42\r\n",
          std::string("числа збігаються"_cp1251)},
         {"linematch wrong answer", "linematch", Kind::wrongAnswer, "", "41\n", "42\n",
@@ -122,8 +126,19 @@ std::size_t lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The second line of a gridflip judge error on an answer of one value per
+// square ends with the convention's way out.
+const std::string kValuesNote = "the answer holds one value per square: ";
+const std::string kJuryOutputs = "make each answer the jury solution's output";
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 TEST(Kattis, ExitCodeAndJudgeMessageOfEveryVerdict) {
     for (const Fixture& f : fixtures()) {
+        if (!f.output) continue;  // standard input is always there: see below
         SCOPED_TRACE(f.name);
         blackbox::Sandbox scratch;
         layOut(scratch, f);
@@ -133,12 +148,74 @@ TEST(Kattis, ExitCodeAndJudgeMessageOfEveryVerdict) {
                           {.program = f.program + "-kattis", .stdinName = "output.txt"});
         EXPECT_EQ(o.status, f.kind == Kind::accepted ? 42 : f.kind == Kind::judgeError ? 1 : 43);
         EXPECT_EQ(o.out, "");
-        // The jury's channel only: nothing for the team.
+        // An accepted test leaves the folder empty; else the jury's channel
+        // only, nothing for the team.
+        if (f.kind == Kind::accepted) {
+            EXPECT_TRUE(scratch.list("feedback").empty());
+            EXPECT_EQ(o.err, "");
+            continue;
+        }
         ASSERT_EQ(scratch.list("feedback"), std::vector<std::string>{"judgemessage.txt"});
         std::string message = scratch.read("feedback/judgemessage.txt");
         EXPECT_EQ(firstLine(message), adapters::utf8FromCp1251(f.message));
-        EXPECT_EQ(lines(message), f.kind == Kind::accepted ? 1u : 2u) << message;
+        EXPECT_EQ(lines(message), 2u) << message;
+        EXPECT_EQ(endsWith(message, kValuesNote + "add the validator flag values, or " +
+                                        kJuryOutputs + "\n"),
+                  f.holdsValues)
+            << message;
         EXPECT_EQ(o.err, f.kind == Kind::judgeError ? message : "");
+    }
+}
+
+// Standard input the judge handed over but that cannot be read as a stream,
+// and an empty feedback folder argument: the judge's set-up, exit 1 with the
+// reason on standard error, never the contestant's 43.
+TEST(Kattis, AStandardInputThatCannotBeReadAndAnEmptyFeedbackArgumentAreJudgeErrors) {
+    struct Case {
+        const char* name;
+        blackbox::Options options;
+        std::string feedback, err;
+    } cases[] = {
+        {"a folder (EISDIR)",
+         {.stdinName = "folder"},
+         "feedback/",
+         "cannot read standard input: Is a directory\n"},
+        {"opened for writing only (EBADF)",
+         {.stdinName = "output.txt", .stdinWriteOnly = true},
+         "feedback/",
+         "cannot read standard input: Bad file descriptor\n"},
+        {"an object that takes no read (EINVAL)",
+         {.stdinEpoll = true},
+         "feedback/",
+         "cannot read standard input: Invalid argument\n"},
+        {"an empty feedback argument",
+         {.stdinName = "output.txt"},
+         "",
+         "the feedback folder argument is empty\n"},
+    };
+    for (const char* program : {"gridflip", "linematch", "check"}) {
+        for (Case c : cases) {
+            SCOPED_TRACE(std::string(program) + ", " + c.name);
+            blackbox::Sandbox scratch;
+            scratch.write("input.txt", "1\n1\n0 0\n0 0\n");
+            scratch.write("output.txt", "0\n");
+            scratch.write("answer.txt", "0\n");
+            scratch.mkdir("folder");
+            scratch.mkdir("feedback");
+            c.options.program = program + std::string("-kattis");
+            blackbox::Result o =
+                blackbox::run(scratch, {"input.txt", "answer.txt", c.feedback}, c.options);
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << o.err;
+            // The jury's file as on any judge error, where there is a folder.
+            if (c.feedback.empty()) {
+                EXPECT_TRUE(scratch.list("feedback").empty());
+            } else {
+                EXPECT_EQ(scratch.read("feedback/judgemessage.txt"), o.err);
+            }
+            EXPECT_EQ(scratch.list("").size(), 5u);
+        }
     }
 }
 
@@ -216,8 +293,12 @@ TEST(Kattis, GridflipWithValuesReadsTheFourArgumentAnswers) {
             blackbox::run(scratch, {"input.txt", "answer.txt", "feedback/", "values"},
                           {.program = "gridflip-kattis", .stdinName = "output.txt"});
         EXPECT_EQ(o.status, passed ? 42 : 43);
-        EXPECT_EQ(firstLine(scratch.read("feedback/judgemessage.txt")),
-                  adapters::utf8FromCp1251(message));
+        if (passed) {
+            EXPECT_TRUE(scratch.list("feedback").empty());
+        } else {
+            EXPECT_EQ(firstLine(scratch.read("feedback/judgemessage.txt")),
+                      adapters::utf8FromCp1251(message));
+        }
     }
     EXPECT_GE(examples, 5);
 }
@@ -240,6 +321,7 @@ TEST(Cms, ScoreAndMessageOfEveryVerdict) {
         EXPECT_FALSE(cmsRefuses(parsed.admin)) << parsed.admin;
         // The jury's line for every verdict but a pass, and nothing more.
         EXPECT_EQ(parsed.admin.empty(), f.kind == Kind::accepted) << o.err;
+        EXPECT_EQ(endsWith(parsed.admin, kValuesNote + kJuryOutputs), f.holdsValues) << o.err;
         EXPECT_EQ(lines(o.err), f.kind == Kind::accepted ? 1u : 2u) << o.err;
         // Nothing but the streams: no file is left behind.
         EXPECT_EQ(scratch.list("").size(), f.answer ? 3u : 2u);
@@ -291,10 +373,12 @@ TEST(Testlib, MessageOnStandardErrorWithoutAResultFile) {
                                            {.program = f.program + "-testlib"});
         EXPECT_EQ(o.status, testlibStatus(f.kind));
         EXPECT_EQ(o.out, "");
-        std::string head = prefix[static_cast<int>(f.kind)] + f.message;
+        // UTF-8, in the Windows build too.
+        std::string head = prefix[static_cast<int>(f.kind)] + adapters::utf8FromCp1251(f.message);
         EXPECT_EQ(o.err.substr(0, head.size()), head);
         EXPECT_EQ(lines(o.err), 1u);
         EXPECT_EQ(o.err.substr(o.err.size() - lineEnd().size()), lineEnd());
+        EXPECT_EQ(endsWith(o.err, kValuesNote + kJuryOutputs + lineEnd()), f.holdsValues);
     }
 }
 
@@ -310,15 +394,16 @@ TEST(Testlib, MessageInTheResultFile) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
         std::string result = scratch.read("res.txt");
-        EXPECT_EQ(result.substr(0, f.message.size()), f.message);
+        const std::string message = adapters::utf8FromCp1251(f.message);
+        EXPECT_EQ(result.substr(0, message.size()), message);
         if (f.kind == Kind::accepted) {
-            EXPECT_EQ(result, f.message);
+            EXPECT_EQ(result, message);
         }
         EXPECT_EQ(lines(result), 0u);
     }
 }
 
-TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
+TEST(Testlib, AppesResultFileIsXmlInUtf8) {
     const char* outcome[] = {"accepted", "wrong-answer", "presentation-error", "fail"};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
@@ -331,9 +416,9 @@ TEST(Testlib, AppesResultFileIsXmlInWindows1251) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, seeFile());
         std::string xml = scratch.read("res.xml");
-        std::string head = std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
+        std::string head = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") +
                            "<result outcome = \"" + outcome[static_cast<int>(f.kind)] + "\">" +
-                           adapters::xmlSafe(f.message);
+                           adapters::xmlSafe(adapters::utf8FromCp1251(f.message));
         EXPECT_EQ(xml.substr(0, head.size()), head);
         const std::string tail = windowsBuild() ? "</result>\r\n" : "</result>\n";
         ASSERT_GE(xml.size(), tail.size());
@@ -405,7 +490,8 @@ TEST(Testlib, TestsetAndGroupAnywhereAreIgnored) {
             EXPECT_EQ(o.status, testlibStatus(f.kind));
             const bool toFile = args.size() == 6;
             const char* prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
-            const std::string head = (toFile ? "" : prefix[static_cast<int>(f.kind)]) + f.message;
+            const std::string head = (toFile ? "" : prefix[static_cast<int>(f.kind)]) +
+                                     adapters::utf8FromCp1251(f.message);
             const std::string message = toFile ? scratch.read("res.txt") : o.err;
             EXPECT_EQ(message.substr(0, head.size()), head);
             if (toFile) {
@@ -451,13 +537,21 @@ TEST(Ejudge, ExitCodeAndMessageOfEveryVerdict) {
         static constexpr int status[] = {0, 5, 4, 6};
         EXPECT_EQ(o.status, status[static_cast<int>(f.kind)]);
         // ejudge joins both streams into the checker comment it may show
-        // the contestant: the message alone, never the jury's files.
-        EXPECT_EQ(o.out + o.err, adapters::utf8FromCp1251(f.message) + "\n");
+        // the contestant: the message alone, never the jury's files, whole
+        // in ejudge's 128 bytes (gridflip's English half where the two
+        // languages are longer); the note on an answer of one value per
+        // square after it.
+        std::string message = adapters::utf8FromCp1251(f.message);
+        const std::string note = f.holdsValues ? kValuesNote + kJuryOutputs + "\n" : "";
+        if (message.size() + 1 + note.size() > 129) message.erase(0, message.rfind(" | ") + 3);
+        EXPECT_EQ(o.out + o.err, message + "\n" + note);
+        EXPECT_LE(o.err.size(), 129u);
     }
 }
 
-// "--version" alone: the form's name and the project's version, status 0.
-TEST(Testlib, VersionAloneNamesTheFormAndTheVersion) {
+// "--version" alone: the form's name and the project's version, status 0;
+// "--help" alone: the usage line, status 0.
+TEST(Testlib, VersionAndHelpAloneAnswerOnStandardOutput) {
     const std::vector<std::string> conventions =
         windowsBuild() ? std::vector<std::string>{"testlib"}
                        : std::vector<std::string>{"kattis", "cms", "testlib", "ejudge"};
@@ -469,6 +563,14 @@ TEST(Testlib, VersionAloneNamesTheFormAndTheVersion) {
             blackbox::Result o = blackbox::run(scratch, {"--version"}, {.program = name});
             EXPECT_EQ(o.status, 0);
             EXPECT_EQ(o.out, name + " " + CHECKERS_VERSION + "\n");
+            EXPECT_EQ(o.err, "");
+            EXPECT_TRUE(scratch.list("").empty());
+            o = blackbox::run(scratch, {"--help"}, {.program = name});
+            EXPECT_EQ(o.status, 0);
+            EXPECT_EQ(o.out.substr(0, 7), "usage: ");
+            EXPECT_NE(o.out.find(name + " "), std::string::npos) << o.out;
+            EXPECT_NE(o.out.find(" input "), std::string::npos) << o.out;
+            EXPECT_EQ(lines(o.out), 1u);
             EXPECT_EQ(o.err, "");
             EXPECT_TRUE(scratch.list("").empty());
         }

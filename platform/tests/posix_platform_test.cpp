@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -527,21 +528,25 @@ TEST(SystemCalls, AReadTheMachineFailedSaysWhy) {
     FakeCalls fake;
     fake->read = [](int, void*, std::size_t) -> ssize_t { return errno = error, -1; };
     io();  // the start-up a program goes through
-    const std::pair<int, bool> cases[] = {
-        {EIO, true},     {ENOMEM, true},  {ENOBUFS, true}, {ETIMEDOUT, true},
-        {EISDIR, false}, {EINVAL, false}, {EBADF, false},
+    // The last three are the file's own fault in a file the checker opened,
+    // but standard input failing so at its first read was handed over as
+    // something that cannot be read: the judge's set-up.
+    const std::tuple<int, bool, bool> cases[] = {
+        {EIO, true, true},       {ENOMEM, true, true},  {ENOBUFS, true, true},
+        {ETIMEDOUT, true, true}, {EISDIR, false, true}, {EINVAL, false, true},
+        {EBADF, false, true},
     };
-    for (const auto& [e, machine] : cases) {
+    for (const auto& [e, machine, judgesStdin] : cases) {
         SCOPED_TRACE(std::strerror(e));
         error = e;
         auto in = io()->openRead(file);
         ASSERT_NE(in, nullptr);
         auto stdinFile = platform::systemStreams().openStdin();
         char buffer[4];
-        for (platform::InputFile* f : {in.get(), stdinFile.get()}) {
-            EXPECT_EQ(f->read(buffer, sizeof buffer), -1);
-            EXPECT_EQ(f->machineFault(), machine ? std::strerror(e) : "");
-        }
+        EXPECT_EQ(in->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(in->machineFault(), machine ? std::strerror(e) : "");
+        EXPECT_EQ(stdinFile->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(stdinFile->machineFault(), judgesStdin ? std::strerror(e) : "");
     }
 }
 
@@ -624,4 +629,31 @@ TEST(SystemIo, AFileHeldForWritingCannotBeReadUnderDenyWrite) {
     EXPECT_NE(share->openRead(dir.path("report")), nullptr);
     EXPECT_TRUE(report->write("0 - x\r\n") && report->close());
     EXPECT_NE(deny->openRead(dir.path("report")), nullptr);
+}
+
+// The look-up that tells a result file from the test's own files refused by
+// the machine: nothing is written, since the target could be the answer; a
+// test file that is not there is no such doubt.
+TEST(SystemCalls, ATargetThatCannotBeToldFromTheTestsFilesIsNotWritten) {
+    static int error;
+    using Refusal = platform::Target::Refusal;
+    const std::pair<int, Refusal> cases[] = {
+        {ENOMEM, Refusal::cannotOpen}, {ENFILE, Refusal::cannotOpen}, {ENOENT, Refusal::none}};
+    for (const auto& [e, refusal] : cases) {
+        SCOPED_TRACE(std::strerror(e));
+        Sandbox dir;
+        std::string ans = dir.write("ans", "42 17");
+        for (platform::NamedBy namedBy : {platform::NamedBy::judge, platform::NamedBy::program}) {
+            FakeCalls fake;
+            fake->stat = [](const char*, struct stat*) { return errno = error, -1; };
+            error = e;
+            platform::Target target = io()->createTarget(ans, namedBy, {{ans}});
+            EXPECT_EQ(target.refusal, refusal);
+            if (target.file) {
+                EXPECT_TRUE(target.file->close());
+            } else {
+                EXPECT_EQ(dir.read("ans"), "42 17");
+            }
+        }
+    }
 }

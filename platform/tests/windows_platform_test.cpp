@@ -133,54 +133,40 @@ void judgeNamedTargets() {
     expect(read("result.txt") == "ok", "target: file emptied first");
 }
 
-// The machine's refusals are a MachineFault, any other failure no file.
+// The machine's refusals of an opening or of gridflip's look-up are a
+// MachineFault, any other failure no file.
 void machineErrorsAreMachineFaults() {
     static DWORD error;
+    write("ans.txt", "1 2");
     FakeCalls fake;
     platform::windows::calls.createFile = [](const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     };
-    for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
-                    ERROR_NO_SYSTEM_RESOURCES}) {
-        error = e;
-        bool thrown = false;
-        try {
-            io()->openRead("ans.txt");
-        } catch (const platform::MachineFault&) {
-            thrown = true;
-        }
-        expect(thrown, "machine error: a MachineFault");
-    }
-    for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
-        error = e;
-        expect(io()->openRead("ans.txt") == nullptr, "file error: no file");
-    }
-}
-
-// A look-up the machine refuses is a MachineFault, not a missing file.
-void lookUpRefusedByTheMachineIsAMachineFault() {
-    static DWORD error;
-    write("ans.txt", "1 2");
-    FakeCalls fake;
     platform::windows::calls.getFileAttributes = [](const wchar_t*) {
         SetLastError(error);
         return INVALID_FILE_ATTRIBUTES;
     };
-    for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
-                    ERROR_NO_SYSTEM_RESOURCES}) {
-        error = e;
-        bool thrown = false;
-        try {
-            io()->isFile("ans.txt");
-        } catch (const platform::MachineFault&) {
-            thrown = true;
+    // Whether the call found a file, for each of the two.
+    bool (*const attempts[])() = {[] { return io()->openRead("ans.txt") != nullptr; },
+                                  [] { return io()->isFile("ans.txt"); }};
+    for (auto attempt : attempts) {
+        for (DWORD e : {ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,
+                        ERROR_NO_SYSTEM_RESOURCES}) {
+            error = e;
+            bool thrown = false;
+            try {
+                attempt();
+            } catch (const platform::MachineFault&) {
+                thrown = true;
+            }
+            expect(thrown, "machine error: a MachineFault");
         }
-        expect(thrown, "look-up refused by the machine: a MachineFault");
-    }
-    for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED}) {
-        error = e;
-        expect(!io()->isFile("ans.txt"), "look-up, file error: no file");
+        for (DWORD e : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                        ERROR_SHARING_VIOLATION}) {
+            error = e;
+            expect(!attempt(), "file error: no file");
+        }
     }
 }
 
@@ -254,6 +240,28 @@ void aFileHeldForWritingCannotBeRead() {
     expect(deny->openRead("report") != nullptr, "held: report readable once closed");
 }
 
+// The look-up that tells a result file from the test's own files refused by
+// the machine: nothing is written.
+void aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten() {
+    write("ans.txt", "1 2");
+    FakeCalls fake;
+    platform::windows::calls.createFile = [](const wchar_t* path, DWORD access, DWORD share,
+                                             DWORD disposition, DWORD flags) {
+        if (access == 0) {  // the look-up of an own file's identity
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return INVALID_HANDLE_VALUE;
+        }
+        return realCalls.createFile(path, access, share, disposition, flags);
+    };
+    platform::OwnFiles own{{"ans.txt"}};
+    for (platform::NamedBy namedBy : {platform::NamedBy::judge, platform::NamedBy::program}) {
+        platform::Target target = io()->createTarget("ans.txt", namedBy, own);
+        expect(target.refusal == platform::Target::Refusal::cannotOpen,
+               "untold target: cannot be opened");
+        expect(read("ans.txt") == "1 2", "untold target: the answer unchanged");
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -267,10 +275,10 @@ int main() {
     hardLinkIsRefused();
     judgeNamedTargets();
     machineErrorsAreMachineFaults();
-    lookUpRefusedByTheMachineIsAMachineFault();
     readFaultsSayWhy();
     failedCloseLeavesNothing();
     aFileHeldForWritingCannotBeRead();
+    aTargetThatCannotBeToldFromTheTestsFilesIsNotWritten();
     for (const char* name :
          {"report", "answer.txt", "ans.txt", "result.txt", "stdout.txt", "judgemessage.txt"})
         DeleteFileA(name);

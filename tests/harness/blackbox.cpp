@@ -8,6 +8,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/epoll.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +22,15 @@
 
 namespace blackbox {
 namespace {
+
+// A descriptor open for reading that read() refuses with EINVAL.
+int openEpoll() {
+#ifdef __linux__
+    return ::epoll_create1(0);
+#else
+    return -1;
+#endif
+}
 
 std::string programPath, bin, suffix;
 std::vector<std::string> launcherWords;
@@ -97,7 +109,10 @@ Result run(const Sandbox& box, const std::vector<std::string>& args, const Optio
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::chdir(box.dir().c_str()) != 0) _exit(127);
-        int in = options.lateStdin ? late[0] : ::open(inPath.c_str(), O_RDONLY);
+        int in = options.lateStdin ? late[0]
+                 : options.stdinEpoll
+                     ? openEpoll()
+                     : ::open(inPath.c_str(), options.stdinWriteOnly ? O_WRONLY : O_RDONLY);
         if (in < 0) _exit(127);
         ::dup2(in, 0);
         if (late[1] >= 0) ::close(late[1]);

@@ -34,6 +34,8 @@ struct Result {
 struct Options {
     std::string program{};                 // a name in the --bin folder; empty: --program's
     std::string stdinName{};               // a file or folder in the sandbox; empty: /dev/null
+    bool stdinWriteOnly = false;           // stdinName opened for writing only
+    bool stdinEpoll = false;               // standard input an epoll instance (Linux)
     std::string stdoutPath{};              // empty: captured into Result::out
     bool stdoutReaderGone = false;         // standard output a pipe whose reading end is closed
     std::optional<rlim_t> fileSize{};      // RLIMIT_FSIZE, in bytes
