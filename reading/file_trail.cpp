@@ -38,21 +38,11 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
     if (size > 0) lastByte_ = bytes[size - 1];
 }
 
-std::span<char> FileTrail::fill() {
-    if (done_) return {};
-    if (pending_) {  // the failure after the bytes handed out last time
-        pending_ = false;
-        done_ = true;
-        return {};
-    }
-    // The block before is kept only for the diagnosis: without it one
-    // buffer serves, and the reader's data stays within half the cache.
-    const int slot = started_ && options_.positions ? 1 - current_ : current_;
-    Block& block = blocks_[slot];
-    if (!block.data)
-        block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
-    char* data = block.data.get();
-    std::size_t got = 0, scope = options_.blockSize;
+char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
+                        bool& nul) {
+    if (!block.own)
+        block.own = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
+    char* data = block.own.get();
     if (after_) {
         data[got++] = *after_;
         after_.reset();
@@ -62,8 +52,6 @@ std::span<char> FileTrail::fill() {
     const bool fused =
         options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     std::size_t counted = 0;
-    std::uint64_t lfs = 0;
-    bool nul = false;
     // Gathers the whole block: a pipe hands it over in pieces.
     while (got < options_.blockSize) {
         const std::ptrdiff_t n = read_(data + got, options_.blockSize - got);
@@ -96,8 +84,89 @@ std::span<char> FileTrail::fill() {
             }
         got += static_cast<std::size_t>(n);
     }
+    if (fused && counted < std::min(got, scope))
+        lfs += countLines(data + counted, std::min(got, scope) - counted, nul);
+    return data;
+}
+
+char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul) {
+    const std::size_t stockSize = options_.blockSize * options_.readBlocks;
+    if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
+        if (stocks_[stock_] && options_.positions) stock_ = 1 - stock_;
+        if (!stocks_[stock_])
+            stocks_[stock_] = std::make_unique_for_overwrite<char[]>(stockSize + options_.padding);
+        stocked_ = handed_ = 0;
+    }
+    char* stock = stocks_[stock_].get();
+    if (after_) {
+        stock[stocked_++] = *after_;
+        after_.reset();
+    }
+    while (stocked_ - handed_ < options_.blockSize) {
+        const std::ptrdiff_t n = read_(stock + stocked_, stockSize - stocked_);
+        if (n <= 0) {
+            failed_ = n < 0;
+            done_ = true;
+            break;
+        }
+        stocked_ += static_cast<std::size_t>(n);
+    }
+    char* data = stock + handed_;
+    got = std::min(stocked_ - handed_, options_.blockSize);
+    handed_ += got;
+    // The end mark, and the lines with it, in one pass over the block.
+    if (options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none) {
+        std::size_t mark = 0;
+        lfs = options_.lines == Options::Lines::withoutNul ? linesToMark(data, got, mark)
+                                                           : countLinesToMark(data, got, nul, mark);
+        if (mark < got) scope = mark;
+    } else if (options_.ctrlZEnds) {
+        if (const void* mark = std::memchr(data, 0x1A, got))
+            scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+    }
+    if (scope < got) {  // a failure past the mark is no concern of the reader's
+        done_ = true;
+        failed_ = false;
+        return data;
+    }
+    // The padding of this block is the start of the next one.
+    keptSize_ = std::min(std::max<std::size_t>(options_.padding, 1), stocked_ - handed_);
+    if (keptSize_ > 0) {
+        if (!kept_)
+            kept_ =
+                std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(options_.padding, 1));
+        keptAt_ = stock + handed_;
+        std::memcpy(kept_.get(), keptAt_, keptSize_);
+    }
+    return data;
+}
+
+std::span<char> FileTrail::fill() {
+    if (done_) return {};
+    if (pending_) {  // the failure after the bytes handed out last time
+        pending_ = false;
+        done_ = true;
+        return {};
+    }
+    if (keptSize_ > 0) {  // the next block's first bytes, as read
+        std::memcpy(keptAt_, kept_.get(), keptSize_);
+        keptSize_ = 0;
+    }
+    // Past a whole first block the file is big: reads of several blocks.
+    if (started_ && !big_ && options_.readBlocks > 1 &&
+        blocks_[current_].size == options_.blockSize)
+        big_ = true;
+    // The block before is kept only for the diagnosis: without it one
+    // buffer serves, and the reader's data stays within half the cache.
+    const int slot = started_ && options_.positions ? 1 - current_ : current_;
+    Block& block = blocks_[slot];
+    std::size_t got = 0, scope = options_.blockSize;
+    std::uint64_t lfs = 0;
+    bool nul = false;
+    char* const data = big_ ? take(got, scope, lfs, nul) : gather(block, got, scope, lfs, nul);
+    const bool fused =
+        options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     const std::size_t size = std::min(got, scope);
-    if (fused && counted < size) lfs += countLines(data + counted, size - counted, nul);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
         done_ = false;
         pending_ = true;
@@ -115,6 +184,7 @@ std::span<char> FileTrail::fill() {
         else
             note(data, size, next_);
     }
+    block.data = data;
     block.start = next_;
     block.size = size;
     next_ += got;
@@ -156,6 +226,7 @@ int FileTrail::byteAt(std::uint64_t offset) {
     // it tells whether an item that reaches their end goes on.
     if (offset != now.start + now.size) return kUnknown;
     if (now.size < options_.blockSize || done_ || pending_) return kNone;
+    if (keptSize_ > 0) return static_cast<unsigned char>(kept_[0]);  // read already
     if (!after_) {
         char c;
         const std::ptrdiff_t got = read_(&c, 1);
@@ -182,9 +253,8 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
         const std::size_t upTo =
             static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
         bool nul = false;
-        lines =
-            block->linesBefore +
-            (options_.lines != Options::Lines::none ? countLines(block->data.get(), upTo, nul) : 0);
+        lines = block->linesBefore +
+                (options_.lines != Options::Lines::none ? countLines(block->data, upTo, nul) : 0);
     }
     return lines + 1;
 }
@@ -272,9 +342,9 @@ std::optional<std::uint64_t> FileTrail::heldNul() const {
     const Block& now = blocks_[current_];
     for (const Block* block : {&blocks_[1 - current_], &now}) {
         if (!block->data || block->start < held) continue;
-        if (const void* nul = std::memchr(block->data.get(), '\0', block->size))
+        if (const void* nul = std::memchr(block->data, '\0', block->size))
             return block->start +
-                   static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data.get());
+                   static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data);
     }
     return std::nullopt;
 }

@@ -6,7 +6,10 @@
 // on the bytes alone, never on how the reads arrived. It holds the block
 // being read and the one before, counts the LF bytes of each block once as
 // it comes in, and notes the facts the labels need: memory stays constant
-// and nothing is read twice.
+// and nothing is read twice. Once a file turns out bigger than its first
+// block, its reads ask for several blocks at once (fewer calls, each worth
+// the kernel's while), and the blocks are handed out from those bytes one
+// by one as before.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +51,12 @@ class FileTrail {
         } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
+        // Blocks each read asks for past the first block (1: a block a read).
+        std::size_t readBlocks = kReadBlocks;
     };
+    // 256 KiB: measured against 64 KiB to 1 MiB reads on 100-200 MB files,
+    // the largest gain that keeps both files' bytes within a core's cache.
+    static constexpr std::size_t kReadBlocks = 4;
 
     // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
     // the file, -1 on a read error (the shape of platform::InputFile::read).
@@ -69,8 +77,7 @@ class FileTrail {
     std::uint64_t blockStart() const { return blocks_[current_].start; }
     // The offset of a byte of the block fill() last returned.
     std::uint64_t offsetOf(const char* p) const {
-        return blocks_[current_].start +
-               static_cast<std::uint64_t>(p - blocks_[current_].data.get());
+        return blocks_[current_].start + static_cast<std::uint64_t>(p - blocks_[current_].data);
     }
     // Bytes handed out, up to the end mark.
     std::uint64_t size() const { return size_; }
@@ -95,12 +102,20 @@ class FileTrail {
 
   private:
     struct Block {
-        std::unique_ptr<char[]> data;
+        char* data = nullptr;  // in `own`, or in a stock of big reads
+        std::unique_ptr<char[]> own;
         std::uint64_t start = 0;
         std::size_t size = 0;               // bytes held, before any end mark
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
         std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
     };
+    // Reads the next block into `block`'s own buffer and returns where it
+    // is: `got` bytes, as the reads come; the block's data ends at `scope`
+    // (an end mark) if sooner. The held blocks stay as they are.
+    char* gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
+    // The same from the stock of big reads, reading when it holds less than
+    // a block.
+    char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
@@ -126,6 +141,17 @@ class FileTrail {
     std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
     bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
     std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    // Big reads: two stocks with positions (the block before stays where it
+    // is while the other fills), one without; the stock in use, its bytes
+    // read and those handed out. The bytes just after the block handed out,
+    // which its padding covers, are kept aside and put back at the next fill.
+    std::unique_ptr<char[]> stocks_[2];
+    int stock_ = 0;
+    bool big_ = false;
+    std::size_t stocked_ = 0, handed_ = 0;
+    std::unique_ptr<char[]> kept_;
+    char* keptAt_ = nullptr;
+    std::size_t keptSize_ = 0;
     // The facts, over every byte handed out.
     std::string head_;
     std::optional<std::uint64_t> firstNul_, firstLf_;

@@ -568,7 +568,7 @@ TEST(Testlib, VersionAndHelpAloneAnswerOnStandardOutput) {
             o = blackbox::run(scratch, {"--help"}, {.program = name});
             EXPECT_EQ(o.status, 0);
             EXPECT_EQ(o.out.substr(0, 7), "usage: ");
-            EXPECT_NE(o.out.find(name + " "), std::string::npos) << o.out;
+            EXPECT_NE(o.out.find(name), std::string::npos) << o.out;  // ".exe" may follow
             EXPECT_NE(o.out.find(" input "), std::string::npos) << o.out;
             EXPECT_EQ(lines(o.out), 1u);
             EXPECT_EQ(o.err, "");

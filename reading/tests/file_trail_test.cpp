@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The blocks a trail hands out are the file's bytes at fixed offsets,
+// whatever the reads return and however many blocks each read asks for: a
+// trail that reads a block at a time is the reference for one that reads
+// several at once, on files and pipes cut in every kind of piece, with an
+// end mark, a read failure and a reader that writes over the padding.
+#include "reading/file_trail.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kPadding = 5;
+
+struct Source {
+    std::string bytes;
+    std::size_t piece;   // most bytes one read returns
+    std::size_t failAt;  // a read at or past this offset fails; npos: none
+    std::size_t at = 0;
+    std::size_t reads = 0;  // calls made
+    std::ptrdiff_t read(char* buffer, std::size_t size) {
+        ++reads;
+        if (at >= failAt) return -1;
+        std::size_t n = std::min({size, piece, bytes.size() - at, failAt - at});
+        std::copy_n(bytes.data() + at, n, buffer);
+        at += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+};
+
+// What a reader sees: each block's offset and bytes, the block before as it
+// stands after the next fill, the byte after the held ones through the
+// diagnosis, and how the file ended.
+struct Seen {
+    std::vector<std::uint64_t> starts;
+    std::vector<std::string> blocks, before;
+    std::vector<std::string> spots;
+    bool failed = false;
+    std::uint64_t size = 0;
+    std::string facts;  // what the labels are decided from
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    for (std::size_t k = 0; k < seen.blocks.size(); ++k)
+        *out << seen.starts[k] << ":" << testing::PrintToString(seen.blocks[k]) << " ";
+    *out << "before " << testing::PrintToString(seen.before) << " spots "
+         << testing::PrintToString(seen.spots) << (seen.failed ? " failed" : "") << " size "
+         << seen.size << " facts " << seen.facts;
+}
+
+Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks) {
+    reading::FileTrail::Options options;
+    options.positions = positions;
+    options.ctrlZEnds = ctrlZ;
+    // check's count (no NUL search) where the mark ends the file, gridflip's otherwise.
+    using Lines = reading::FileTrail::Options::Lines;
+    options.lines = !positions ? Lines::none : ctrlZ ? Lines::withoutNul : Lines::andNul;
+    options.blockSize = kBlock;
+    options.padding = kPadding;
+    options.readBlocks = readBlocks;
+    reading::FileTrail trail(
+        [&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, options);
+    Seen seen;
+    const char* last = nullptr;
+    std::string lastBytes;
+    for (;;) {
+        const std::span<char> block = trail.fill();
+        if (last) seen.before.push_back(std::string(last, lastBytes.size()));
+        if (block.empty()) break;
+        seen.starts.push_back(trail.blockStart());
+        seen.blocks.emplace_back(block.data(), block.size());
+        if (positions) {
+            // An item that reaches the block's end: the diagnosis looks one
+            // byte past it, before the reader has touched the padding.
+            const judgement::Spot spot =
+                trail.itemAt(trail.blockStart() + block.size() - 1, reading::Item::firstLine);
+            seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
+        }
+        // As check's scanner does: a stop byte and more over the padding.
+        std::fill_n(block.data() + block.size(), kPadding, '#');
+        last = positions ? block.data() : nullptr;
+        lastBytes.assign(block.data(), block.size());
+    }
+    // At the end the diagnosis still finds the two blocks held.
+    if (positions)
+        for (std::size_t k = seen.starts.size() >= 2 ? seen.starts.size() - 2 : 0;
+             k < seen.starts.size(); ++k) {
+            const judgement::Spot spot = trail.itemAt(seen.starts[k], reading::Item::firstLine);
+            seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
+        }
+    seen.failed = trail.failed();
+    seen.size = trail.size();
+    if (positions) {
+        const judgement::FileFacts facts = trail.facts();
+        seen.facts = std::to_string(facts.ended) + std::to_string(facts.failed) + " " +
+                     std::to_string(facts.size) + " " + facts.head + " " +
+                     (facts.firstNul ? std::to_string(*facts.firstNul) : "-") + " " +
+                     std::to_string(static_cast<int>(facts.lineEnd));
+    }
+    return seen;
+}
+
+TEST(FileTrail, BigReadsHandOutTheSameBlocks) {
+    std::mt19937 random(2031);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(random() % (12 * kBlock), 'a');
+        for (char& c : bytes) c = "ab\n\r\0x"[random() % 6];
+        if (round % 4 == 1 && !bytes.empty()) bytes[random() % bytes.size()] = 0x1A;
+        const std::size_t piece = round % 3 == 0 ? 1 + random() % 40 : 1 << 20;
+        const std::size_t failAt =
+            round % 5 == 2 && !bytes.empty() ? random() % bytes.size() : std::string::npos;
+        for (bool positions : {false, true})
+            for (bool ctrlZ : {false, true}) {
+                Source one{bytes, piece, failAt}, many{bytes, piece, failAt};
+                const Seen want = readAll(one, positions, ctrlZ, 1);
+                const Seen got = readAll(many, positions, ctrlZ, 3);
+                ASSERT_EQ(got, want)
+                    << "round " << round << ", pieces of " << piece
+                    << (positions ? ", positions" : "") << (ctrlZ ? ", 0x1A ends" : "");
+                // The reference's blocks are the file's bytes at fixed offsets.
+                for (std::size_t k = 0; k < want.blocks.size(); ++k)
+                    ASSERT_EQ(want.blocks[k], bytes.substr(want.starts[k], want.blocks[k].size()));
+                // Big reads take fewer calls once the file is big.
+                if (piece > bytes.size() && failAt == std::string::npos &&
+                    bytes.size() > 6 * kBlock &&
+                    !(ctrlZ && bytes.find('\x1a') != std::string::npos)) {
+                    EXPECT_LT(many.reads, one.reads) << "round " << round;
+                }
+            }
+    }
+}
+
+// A file no bigger than its first block is read as before: the same calls.
+TEST(FileTrail, ASmallFileReadsAsBefore) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock}) {
+        Source one{std::string(size, 'z'), 1 << 20, std::string::npos};
+        Source many = one;
+        readAll(one, true, true, 1);
+        readAll(many, true, true, 3);
+        EXPECT_EQ(many.reads, one.reads) << size;
+    }
+}
+
+}  // namespace
