@@ -37,6 +37,12 @@ struct Integer {
 // held-digit buffer are sized from it.
 inline constexpr std::size_t kWidestRead = 16;
 
+// What the byte 0x1A is to a scanner.
+enum class CtrlZ {
+    endsInput,  // it ends the input, as in a text-mode stream
+    ordinary,   // a byte like any other
+};
+
 class IntScanner {
   public:
     // A digit run that crosses a block boundary is copied; past this many
@@ -44,9 +50,8 @@ class IntScanner {
     static constexpr std::size_t kHeldDigits = 64;
     static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
 
-    // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
     // `positions`: keep what the jury's spots need (FileTrail).
-    explicit IntScanner(platform::InputFile& file, bool ctrlZEnds = true,
+    explicit IntScanner(platform::InputFile& file, CtrlZ ctrlZ = CtrlZ::endsInput,
                         std::size_t blockSize = kBlockSize, bool positions = false);
 
     // Skips white space, then reads an optional sign and all the digits that

@@ -66,8 +66,8 @@ Match compareIntegers(const Integer& x, IntScanner& output, const Integer& y, In
 
 Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& answerFile,
                           Walk walk, bool positions) {
-    IntScanner output(outputFile, true, IntScanner::kBlockSize, positions),
-        answer(answerFile, true, IntScanner::kBlockSize, positions);
+    IntScanner output(outputFile, CtrlZ::endsInput, IntScanner::kBlockSize, positions),
+        answer(answerFile, CtrlZ::endsInput, IntScanner::kBlockSize, positions);
     std::optional<Shortcuts> shortcuts;
     if (walk == Walk::shortcuts) shortcuts.emplace();
     Scan outputScan = Scan::end, answerScan = Scan::end;  // the last pair's scans
@@ -167,13 +167,8 @@ judgement::Result judge(const judgement::Test& test, platform::Io& io) {
                         item(comparison.place) + ": the output's item is no integer");
             break;
         case Outcome::difference:
-            // An answer item that is no integer is the jury's fault.
-            result =
-                decided.answerNotInteger
-                    ? verdict(Kind::judgeError, withPlace(verdicts::kDifference, comparison.place),
-                              item(comparison.place) + ": the answer's item is no integer")
-                    : verdict(Kind::wrongAnswer, withPlace(verdicts::kDifference, comparison.place),
-                              item(comparison.place) + ": the integers differ");
+            result = verdict(Kind::wrongAnswer, withPlace(verdicts::kDifference, comparison.place),
+                             item(comparison.place) + ": the integers differ");
             break;
         case Outcome::outputError:
             result = verdict(Kind::presentationError, std::string(verdicts::kOutputFile),

@@ -440,7 +440,7 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
                                               std::size_t n, std::size_t& marked, SameScan& mark) {
     alignas(64) char table[64] = {};
     for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = kDigit;
-    table['+'] = table['-'] = kSign;
+    table[static_cast<unsigned char>('+')] = table[static_cast<unsigned char>('-')] = kSign;
     for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
         table[static_cast<unsigned char>(c)] = kBlank;
     const __m512i classes = _mm512_load_si512(table);
