@@ -54,7 +54,7 @@ Call kattisParse(const std::string& program, const std::vector<std::string>& arg
     // Else the jury's message would go nowhere, or into the working folder.
     if (args[2].empty()) return invalid("the feedback folder argument is empty");
     Call call = valid(args[0], judgement::standardInput, args[1]);
-    call.feedbackDir = args[2];
+    call.kattis.feedbackDir = args[2];
     // A package carried over from the four-argument judge keeps its answers.
     if (std::find(args.begin() + 3, args.end(), "values") != args.end())
         call.test.answerForm = judgement::AnswerForm::answer;
@@ -68,8 +68,8 @@ Delivery kattisFormat(const judgement::Result& result, const std::string& diagno
     d.status = result.kind == Kind::accepted ? 42 : result.kind == Kind::judgeError ? 1 : 43;
     // An accepted test tells the jury nothing a file would add: exit 42 alone,
     // as the judges' own default validator leaves it.
-    if (result.kind != Kind::accepted && call.files && !call.feedbackDir.empty()) {
-        std::string dir = call.feedbackDir;
+    if (result.kind != Kind::accepted && !call.streamsOnly && !call.kattis.feedbackDir.empty()) {
+        std::string dir = call.kattis.feedbackDir;
         if (!isSeparator(dir.back())) dir += '/';
         d.files.emplace_back(dir + "judgemessage.txt", text);
         d.namedBy = platform::NamedBy::program;
@@ -137,8 +137,8 @@ Call testlibParse(const std::string& program, const std::vector<std::string>& ar
     if (files.size() == 5 && files[4] != "-appes" && files[4] != "-APPES")
         return usage(program, arguments);
     Call call = valid(files[0], files[1], files[2]);
-    if (files.size() >= 4) call.resultFile = files[3];
-    call.appes = files.size() == 5;
+    if (files.size() >= 4) call.testlib.resultFile = files[3];
+    call.testlib.appes = files.size() == 5;
     return call;
 }
 
@@ -152,20 +152,20 @@ Delivery testlibFormat(const judgement::Result& result, const std::string& diagn
     d.status = status[k];
     std::string text = utf8FromCp1251(result.message);
     if (!diagnosis.empty()) text += "; " + diagnosis;
-    if (!call.files || call.resultFile.empty()) {
+    if (call.streamsOnly || call.testlib.resultFile.empty()) {
         d.err = prefix[k] + text + kTestlibLineEnd;
         return d;
     }
     // testlib points the judge at the file: an empty line, then this one.
     d.err = std::string(kTestlibLineEnd) + "See file to check exit message" + kTestlibLineEnd;
-    if (call.appes) {
+    if (call.testlib.appes) {
         // The encoding testlib writes after setAppesModeEncoding("utf-8").
         std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
         xml += std::string("<result outcome = \"") + outcome[k] + "\">";
         xml += xmlSafe(text) + "</result>" + kTestlibLineEnd;
-        d.files.emplace_back(call.resultFile, xml);
+        d.files.emplace_back(call.testlib.resultFile, xml);
     } else {
-        d.files.emplace_back(call.resultFile, text);
+        d.files.emplace_back(call.testlib.resultFile, text);
     }
     return d;
 }

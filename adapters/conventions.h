@@ -18,10 +18,17 @@ struct Call {
     bool valid = false;
     std::string problem;  // when not valid: what is wrong with the arguments
     judgement::Test test;
-    std::string feedbackDir;  // Kattis
-    std::string resultFile;   // testlib; empty: the message goes to standard error
-    bool appes = false;       // testlib: the result file is the XML form
-    bool files = true;        // false once a file could not be written: streams only
+    // Set by the driver once a result file or standard output could not be
+    // written: the judge error then goes out on standard error alone.
+    bool streamsOnly = false;
+    // What one convention alone reads from its arguments.
+    struct Kattis {
+        std::string feedbackDir;
+    } kattis;
+    struct Testlib {
+        std::string resultFile;  // empty: the message goes to standard error
+        bool appes = false;      // the result file is the XML form
+    } testlib;
 };
 
 // What to deliver, byte for byte.

@@ -85,13 +85,13 @@ int deliver(const Convention& convention, const judgement::Result& result,
     if (!failed.empty()) {
         // The verdict cannot reach the judge as the convention wants it: say
         // so on the streams that are left.
-        call.files = false;
+        call.streamsOnly = true;
         delivery = convention.format(judgeError(failed), diagnosis, call);
     }
     if (!delivery.out.empty() && !io.writeStdout(delivery.out)) {
         // The same for the score on standard output: the judge is told why
         // it has none.
-        call.files = false;
+        call.streamsOnly = true;
         delivery = convention.format(judgeError("cannot write standard output"), diagnosis, call);
         if (!delivery.err.empty()) streams.writeStderr(delivery.err);
         return convention.failStatus;

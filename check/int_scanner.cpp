@@ -15,9 +15,9 @@ static_assert(kPadding >= kWidestRead + 1, "the stop byte, then the widest read 
 
 namespace {
 
-reading::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize, bool positions) {
+reading::FileTrail::Options trailOptions(CtrlZ ctrlZ, std::size_t blockSize, bool positions) {
     reading::FileTrail::Options options;
-    options.ctrlZEnds = ctrlZEnds;
+    options.ctrlZEnds = ctrlZ == CtrlZ::endsInput;
     options.positions = positions;
     // An item holding a NUL is no integer: it decides, so the trail need not look.
     options.lines = reading::FileTrail::Options::Lines::withoutNul;
@@ -28,16 +28,17 @@ reading::FileTrail::Options trailOptions(bool ctrlZEnds, std::size_t blockSize, 
 
 }  // namespace
 
-IntScanner::IntScanner(platform::InputFile& file, bool ctrlZEnds, std::size_t blockSize,
+IntScanner::IntScanner(platform::InputFile& file, CtrlZ ctrlZ, std::size_t blockSize,
                        bool positions)
     : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
-             trailOptions(ctrlZEnds, blockSize, positions)),
+             trailOptions(ctrlZ, blockSize, positions)),
       begin_(stop_),
       pos_(stop_),
       end_(stop_) {}
 
 bool IntScanner::refill() {
     if (noMoreBlocks_) return false;
+    trail_.keep(0, itemStart_, false);  // a digit run may go on for blocks
     const std::span<char> block = trail_.fill();
     if (block.empty()) {
         noMoreBlocks_ = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "check/item.h"
 #include "platform/platform.h"
 #include "reading/file_trail.h"
 
@@ -37,6 +38,12 @@ struct Integer {
 // held-digit buffer are sized from it.
 inline constexpr std::size_t kWidestRead = 16;
 
+// What the byte 0x1A is to a scanner.
+enum class CtrlZ {
+    endsInput,  // it ends the input, as in a text-mode stream
+    ordinary,   // a byte like any other
+};
+
 class IntScanner {
   public:
     // A digit run that crosses a block boundary is copied; past this many
@@ -44,9 +51,8 @@ class IntScanner {
     static constexpr std::size_t kHeldDigits = 64;
     static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
 
-    // `ctrlZEnds`: the byte 0x1A ends the input, as in a text-mode stream.
     // `positions`: keep what the jury's spots need (FileTrail).
-    explicit IntScanner(platform::InputFile& file, bool ctrlZEnds = true,
+    explicit IntScanner(platform::InputFile& file, CtrlZ ctrlZ = CtrlZ::endsInput,
                         std::size_t blockSize = kBlockSize, bool positions = false);
 
     // Skips white space, then reads an optional sign and all the digits that
@@ -69,7 +75,7 @@ class IntScanner {
     std::uint64_t blocks() const { return blocks_; }
     // For the jury's diagnosis (with `positions`): the item the last next()
     // began to scan, the end of the input, the facts of the file.
-    judgement::Spot itemSpot() { return trail_.itemAt(itemStart_, reading::Item::integer); }
+    judgement::Spot itemSpot() { return trail_.itemAt<ItemEnd>(itemStart_); }
     judgement::Spot endSpot() { return trail_.endSpot(); }
     judgement::FileFacts facts() const { return trail_.facts(); }
 
@@ -96,17 +102,6 @@ class IntScanner {
     char held_[kHeldDigits + kWidestRead]{};  // room for word-wide reads past the digits
     char stop_[2 * kWidestRead]{};            // where the scans stand once the input has ended
 };
-
-// Character classes of the "%d" conversion (white space as isspace() in the C locale).
-inline bool isBlank(unsigned char c) {
-    // One bit per blank below 64: ' ' and '\t' to '\r'. Branch-free, since
-    // blanks and line ends alternate with no pattern a predictor could learn.
-    constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << '\t');
-    return (c < 64) & static_cast<bool>((kBlanks >> (c & 63)) & 1);
-}
-inline bool isDigit(unsigned char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
 
 // Marks the first byte of the word at `p` that is not a digit (its top bit);
 // bytes after that one may be marked or not. Digits become 0..9, and a byte

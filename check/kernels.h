@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The byte kernels behind check's shortcuts, one table per path, resolved
-// once, and the scalar twins that say what every path computes: the vector
-// paths must give the same result on every input, which the unit tables and
-// the fuzz targets hold them to.
+// The byte kernels behind check's shortcuts, one table per path, and the
+// scalar twins that say what every path computes: the vector paths must give
+// the same result on every input, which the unit tables and the fuzz targets
+// hold them to. The shortcuts start on the twins' table and take the chosen
+// path's once the files have given kVectorWorthBytes (cpu::LazyKernels).
 #pragma once
 
 #include <cstddef>
@@ -68,10 +69,12 @@ struct Kernels {
     SameRun (*sameIntegers)(const char* a, const char* b, std::size_t n);
 };
 
-// The paths this program has, narrowest first. Below SSSE3 there is no byte
-// shuffle to pack the kept bytes of a stream with.
+// The paths this program has, narrowest first, and those it goes without:
+// below SSSE3 there is no byte shuffle to pack the kept bytes of a stream
+// with, so SSE2 stays on the scalar twins.
 inline constexpr cpu::Path kPaths[] = {cpu::Path::scalar, cpu::Path::ssse3, cpu::Path::avx2,
                                        cpu::Path::avx512};
+inline constexpr cpu::Path kPathsLeftOut[] = {cpu::Path::sse2};
 
 // The table of a path in kPaths that this CPU runs.
 Kernels kernels(cpu::Path path);

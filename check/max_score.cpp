@@ -28,7 +28,7 @@ class StringInput final : public platform::InputFile {
 
 std::optional<std::int32_t> parseMaxScore(std::string_view text) {
     StringInput input(text);
-    IntScanner scanner(input, /*ctrlZEnds=*/false, 256);
+    IntScanner scanner(input, CtrlZ::ordinary, 256);
     Integer value;
     if (scanner.next(value) != Scan::integer || value.truncated || value.digits.size() > 10)
         return std::nullopt;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "check/run.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -9,27 +8,21 @@
 #include "check/judge.h"
 #include "check/max_score.h"
 #include "check/verdicts.h"
+#include "judgement/verdict_line.h"
 #include "platform/exit_status.h"
 
 namespace check {
 namespace {
 
-// Score right-aligned in two characters, " - ", the message, CR LF.
-std::string verdictLine(std::int32_t score, std::string_view message) {
-    char digits[16];
-    auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, score);
-    std::string line(digits, end);
-    if (line.size() < 2) line.insert(0, 1, ' ');
-    line.append(" - ").append(message).append("\r\n");
-    return line;
-}
+// The verdict line's score, right-aligned in two characters.
+constexpr std::size_t kScoreWidth = 2;
 
 // The verdict line on argument 1 and the two files.
 std::string verdictLineFor(const std::vector<std::string>& args, platform::Io& io) {
     const std::optional<std::int32_t> maxScore = parseMaxScore(args[0]);
-    if (!maxScore) return verdictLine(0, verdicts::kMaxScore);
+    if (!maxScore) return judgement::verdictLine(0, verdicts::kMaxScore, kScoreWidth);
     const judgement::Result result = judge({*maxScore, args[1], args[2], args[3]}, io);
-    return verdictLine(result.score, result.message);
+    return judgement::verdictLine(result.score, result.message, kScoreWidth);
 }
 
 }  // namespace

@@ -13,24 +13,30 @@ function(checker_kernels)
   endif()
 endfunction()
 
-# checker_program(NAME CORE sources... KERNELS sources...): the in-process
-# core NAME_core, the program NAME (its main.cpp) on it, and the folder's
-# tests/ and fuzz/. KERNELS are the core's files built with vector target
-# attributes. Tests and fuzz targets use NAME_core_checked, the same core
-# built so that a logic error stops the process instead of turning into a
-# verdict.
+# checker_program(NAME [LOGIC_ERROR_VERDICTS] CORE sources... KERNELS
+# sources...): the in-process core NAME_core, the program NAME (its main.cpp)
+# on it, and the folder's tests/ and fuzz/. KERNELS are the core's files
+# built with vector target attributes. Tests and fuzz targets use
+# NAME_core_checked: with LOGIC_ERROR_VERDICTS (a core that turns a logic
+# error into a verdict) the same core built with
+# CHECKERS_LOGIC_ERRORS_TERMINATE, so that a logic error stops the process
+# instead; otherwise NAME_core itself.
 function(checker_program name)
-  cmake_parse_arguments(P "" "" "CORE;KERNELS" ${ARGN})
+  cmake_parse_arguments(P "LOGIC_ERROR_VERDICTS" "" "CORE;KERNELS" ${ARGN})
   list(APPEND P_CORE ${P_KERNELS})
   checker_kernels(${P_KERNELS})
   add_library(${name}_core STATIC ${P_CORE})
   target_link_libraries(${name}_core PUBLIC platform judgement cpu reading PRIVATE checkers_flags)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_core checkers_flags)
-  if(CHECKERS_TESTS OR CHECKERS_FUZZ)
+  if((CHECKERS_TESTS OR CHECKERS_FUZZ) AND P_LOGIC_ERROR_VERDICTS)
     add_library(${name}_core_checked STATIC ${P_CORE})
     target_link_libraries(${name}_core_checked PUBLIC platform judgement cpu reading PRIVATE checkers_flags)
     target_compile_definitions(${name}_core_checked PRIVATE CHECKERS_LOGIC_ERRORS_TERMINATE)
+  elseif(CHECKERS_TESTS OR CHECKERS_FUZZ)
+    add_library(${name}_core_checked ALIAS ${name}_core)
+  endif()
+  if(CHECKERS_TESTS OR CHECKERS_FUZZ)
     add_subdirectory(fuzz)
   endif()
   checkers_install_program(${name})

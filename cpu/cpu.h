@@ -5,17 +5,26 @@
 // (<program>/kernels.{h,cpp}) are one table of function pointers per path,
 // with the scalar twins in the header saying what every path computes.
 //
+// The kernel tables, each with its list of paths and the paths it leaves out:
+// check/kernels.{h,cpp} (kPaths, kPathsLeftOut), linematch/kernels.{h,cpp}
+// and gridflip/kernels.{h,cpp} (the same names), and the line count of the
+// readers' trails, reading/block_count.{h,cpp} (kBlockCountPaths,
+// kBlockCountPathsLeftOut).
+//
 // Adding a path for another architecture (AArch64 NEON, say):
 //  1. Here: its guard beside CPU_X86_64 (CPU_ARM64: defined(__aarch64__)),
-//     its Path value after scalar, its name in name() (probe.cpp), and its
-//     target macro if the compiler needs one.
+//     its Path value after scalar and in kEveryPath, its name in name()
+//     (probe.cpp), and its target macro if the compiler needs one.
 //  2. probe.cpp: what supported() answers for it (NEON is always there on
 //     AArch64: true).
-//  3. Each <program>/kernels.cpp: the functions under the new guard, and
-//     one case in kernels(Path) that returns their table; the program's
-//     kPaths lists the path in its place, narrowest first.
-// The unit tests and fuzz targets run every listed path that supported()
-// accepts against the scalar twins, so the new one is held to them at once.
+//  3. Each kernel table above: the functions under the new guard, and one
+//     case in its kernels(Path) (blockCounter(Path)) that returns their
+//     table; its list names the path in its place, narrowest first, or its
+//     left-out list names it with the reason.
+// The test kernel_tables fails while a table neither lists nor leaves out a
+// path; the unit tests and fuzz targets run every listed path that
+// supported() accepts against the scalar twins, so the new one is held to
+// them at once.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +53,10 @@ namespace cpu {
 // Narrowest first. sse2 is every x86-64; avx512 is AVX-512 F, BW, VBMI and
 // VBMI2 (Ice Lake, Zen 4 and later), with AVX2's POPCNT, BMI1 and BMI2.
 enum class Path : unsigned char { scalar, sse2, ssse3, avx2, avx512 };
+// Every Path, in the same order: each kernel table lists a path or leaves it
+// out with a reason (tests/kernel_tables_test.cpp holds every table to it).
+inline constexpr Path kEveryPath[] = {Path::scalar, Path::sse2, Path::ssse3, Path::avx2,
+                                      Path::avx512};
 
 const char* name(Path path);
 
@@ -63,8 +76,14 @@ inline constexpr std::size_t kVectorWorthBytes = 1024;
 // costs nothing at start; the CPU is looked up on the first widest().
 class PathChoice {
   public:
-    // `paths`: the kernel file's paths, narrowest first, scalar first.
-    constexpr explicit PathChoice(std::span<const Path> paths) : paths_(paths) {}
+    // `paths`: the kernel file's paths, narrowest first, scalar first. The
+    // array's own bounds, not a span made of it: a span's checks in a debug
+    // standard library (_GLIBCXX_DEBUG) are no constant expression under
+    // -fsanitize=undefined, and the choice must stay constant-initialised.
+    template <std::size_t N>
+    constexpr explicit PathChoice(const Path (&paths)[N]) : paths_(paths), count_(N) {}
+    constexpr explicit PathChoice(std::span<const Path> paths)
+        : paths_(paths.data()), count_(paths.size()) {}
 
     // The widest listed path this CPU runs.
     Path widest() const;
@@ -81,7 +100,8 @@ class PathChoice {
     void unpin() { pinned_.reset(); }
 
   private:
-    std::span<const Path> paths_;
+    const Path* paths_;
+    std::size_t count_;
     std::optional<Path> pinned_;
 };
 

@@ -105,7 +105,7 @@ bool supported(Path path) {
 
 Path PathChoice::widest() const {
     Path best = paths_[0];
-    for (Path path : paths_)
+    for (Path path : std::span(paths_, count_))
         if (supported(path)) best = path;
     return best;
 }

@@ -22,9 +22,11 @@ struct Kernels {
     void (*shuffleLanes)(std::uint8_t* bytes, const std::uint8_t* control, std::size_t size);
 };
 
-// The paths this program has, narrowest first.
+// The paths this program has, narrowest first, and those it goes without:
+// a lane shuffle needs SSSE3's byte shuffle, so SSE2 stays on the scalar twin.
 inline constexpr cpu::Path kPaths[] = {cpu::Path::scalar, cpu::Path::ssse3, cpu::Path::avx2,
                                        cpu::Path::avx512};
+inline constexpr cpu::Path kPathsLeftOut[] = {cpu::Path::sse2};
 
 // The table of a path in kPaths that this CPU runs.
 Kernels kernels(cpu::Path path);

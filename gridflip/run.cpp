@@ -2,25 +2,20 @@
 #include "gridflip/run.h"
 
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <string_view>
 
 #include "gridflip/judge.h"
 #include "gridflip/number.h"
 #include "gridflip/verdicts.h"
+#include "judgement/verdict_line.h"
 #include "platform/exit_status.h"
 
 namespace gridflip {
 namespace {
 
-// Score right-aligned in two characters, " - ", the message, CR LF.
-std::string verdictLine(std::int32_t score, std::string_view message) {
-    std::string line = std::to_string(score);
-    if (line.size() < 2) line.insert(0, 1, ' ');
-    line.append(" - ").append(message).append("\r\n");
-    return line;
-}
+// The verdict line's score, right-aligned in two characters.
+constexpr std::size_t kScoreWidth = 2;
 
 std::string hex8(std::uint32_t value) {
     std::string digits(8, '0');
@@ -51,15 +46,9 @@ int run(const std::vector<std::string>& args, platform::Io& io) {
     const std::optional<std::int32_t> maxScore = parseMaxScore(args[0]);
     if (!maxScore) return write(io, conversionReport(args[0], io), platform::kExitFailure);
 
-    judgement::Result result;
-    try {
-        result = judge({*maxScore, args[1], args[2], args[3]}, io);
-    } catch (const std::bad_alloc&) {
-        return platform::kExitFailure;  // the machine's fault, not the contestant's: no verdict
-    } catch (const platform::MachineFault&) {
-        return platform::kExitFailure;  // likewise
-    }
-    return write(io, verdictLine(result.score, result.message), platform::kExitDelivered);
+    const judgement::Result result = judge({*maxScore, args[1], args[2], args[3]}, io);
+    return write(io, judgement::verdictLine(result.score, result.message, kScoreWidth),
+                 platform::kExitDelivered);
 }
 
 }  // namespace gridflip

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "cpu/cpu.h"
 
@@ -30,9 +31,10 @@ struct Kernels {
     std::size_t (*plainPrefix)(const char* a, const char* b, std::size_t size);
 };
 
-// The paths this program has, narrowest first.
+// The paths this program has, narrowest first (it goes without none).
 inline constexpr cpu::Path kPaths[] = {cpu::Path::scalar, cpu::Path::sse2, cpu::Path::ssse3,
                                        cpu::Path::avx2, cpu::Path::avx512};
+inline constexpr std::span<const cpu::Path> kPathsLeftOut;
 
 // The table of a path in kPaths that this CPU runs.
 Kernels kernels(cpu::Path path);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "linematch/run.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "judgement/verdict_line.h"
 #include "linematch/judge.h"
 #include "linematch/max_score.h"
 #include "linematch/verdicts.h"
@@ -14,24 +14,18 @@
 namespace linematch {
 namespace {
 
-// The score as it stands, " - ", the message, CR LF.
-std::string verdictLine(std::int32_t score, std::string_view message) {
-    char digits[16];
-    auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, score);
-    std::string line(digits, end);
-    line.append(" - ").append(message).append("\r\n");
-    return line;
-}
+// The verdict line's score as it stands, in as many characters as it takes.
+constexpr std::size_t kScoreWidth = 0;
 
 // Steps past the creation of "report": the one verdict line.
 std::string verdictLineFor(const std::vector<std::string>& args, platform::Io& io) {
-    if (args.size() < 4) return verdictLine(0, verdicts::kNoAnswerPath);
+    if (args.size() < 4) return judgement::verdictLine(0, verdicts::kNoAnswerPath, kScoreWidth);
 
     std::optional<std::int32_t> maxScore = parseMaxScore(args[0]);
-    if (!maxScore) return verdictLine(0, verdicts::kBadScore);
+    if (!maxScore) return judgement::verdictLine(0, verdicts::kBadScore, kScoreWidth);
 
     const judgement::Result result = judge({*maxScore, args[1], args[2], args[3]}, io);
-    return verdictLine(result.score, result.message);
+    return judgement::verdictLine(result.score, result.message, kScoreWidth);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The system calls the POSIX side of the platform makes, called through one
-// table so that a test can put a failing, interrupted or short-writing call in
-// place of any of them and watch the layer cope, without relying on timing.
-// Each entry behaves as the call of that name: -1 and errno on failure.
+// The system calls the POSIX side of the platform makes on files and
+// streams, called through one table so that a test can put a failing,
+// interrupted or short-writing call in place of any of them and watch the
+// layer cope, without relying on timing. Each entry behaves as the call of
+// that name: -1 and errno on failure. Three calls stay outside it, as none
+// has a failure to stage: signal() at start (SIGPIPE and SIGXFSZ ignored),
+// glob() for wildcard arguments (no match, or a failure, leaves the argument
+// as it is) and dladdr() for the image's start where the linker gives none.
 #pragma once
 
 #include <poll.h>

@@ -38,21 +38,11 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
     if (size > 0) lastByte_ = bytes[size - 1];
 }
 
-std::span<char> FileTrail::fill() {
-    if (done_) return {};
-    if (pending_) {  // the failure after the bytes handed out last time
-        pending_ = false;
-        done_ = true;
-        return {};
-    }
-    // The block before is kept only for the diagnosis: without it one
-    // buffer serves, and the reader's data stays within half the cache.
-    const int slot = started_ && options_.positions ? 1 - current_ : current_;
-    Block& block = blocks_[slot];
-    if (!block.data)
-        block.data = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
-    char* data = block.data.get();
-    std::size_t got = 0, scope = options_.blockSize;
+char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
+                        bool& nul) {
+    if (!block.own)
+        block.own = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
+    char* data = block.own.get();
     if (after_) {
         data[got++] = *after_;
         after_.reset();
@@ -62,8 +52,6 @@ std::span<char> FileTrail::fill() {
     const bool fused =
         options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     std::size_t counted = 0;
-    std::uint64_t lfs = 0;
-    bool nul = false;
     // Gathers the whole block: a pipe hands it over in pieces.
     while (got < options_.blockSize) {
         const std::ptrdiff_t n = read_(data + got, options_.blockSize - got);
@@ -82,6 +70,7 @@ std::span<char> FileTrail::fill() {
             got += static_cast<std::size_t>(n);
             if (counted < got) {
                 scope = counted;
+                endMark_ = next_ + counted;
                 done_ = true;
                 break;
             }
@@ -90,14 +79,40 @@ std::span<char> FileTrail::fill() {
         if (options_.ctrlZEnds)
             if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
                 scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+                endMark_ = next_ + scope;
                 got += static_cast<std::size_t>(n);
                 done_ = true;
                 break;
             }
         got += static_cast<std::size_t>(n);
     }
+    if (fused && counted < std::min(got, scope))
+        lfs += countLines(data + counted, std::min(got, scope) - counted, nul);
+    return data;
+}
+
+std::span<char> FileTrail::fill() {
+    if (done_) {
+        markReached_ = endMark_.has_value();
+        return {};
+    }
+    if (pending_) {  // the failure after the bytes handed out last time
+        pending_ = false;
+        done_ = true;
+        return {};
+    }
+    // The block before is kept only for the diagnosis: without it one
+    // buffer serves, and the reader's data stays within half the cache.
+    const int slot = started_ && options_.positions ? 1 - current_ : current_;
+    if (slot != current_) noteKept();  // before the block before is overwritten
+    Block& block = blocks_[slot];
+    std::size_t got = 0, scope = options_.blockSize;
+    std::uint64_t lfs = 0;
+    bool nul = false;
+    char* const data = gather(block, got, scope, lfs, nul);
+    const bool fused =
+        options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
     const std::size_t size = std::min(got, scope);
-    if (fused && counted < size) lfs += countLines(data + counted, size - counted, nul);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
         done_ = false;
         pending_ = true;
@@ -105,6 +120,7 @@ std::span<char> FileTrail::fill() {
     if (size == 0) {  // the blocks held stay as they are ...
         done_ = true;
         pending_ = false;
+        markReached_ = endMark_.has_value();
         // ... but for the block before, when the end mark came first in
         // bytes read over it: the current block alone is held then.
         if (got > 0 && slot != current_) block.size = 0;
@@ -118,6 +134,7 @@ std::span<char> FileTrail::fill() {
         else
             note(data, size, next_);
     }
+    block.data = data;
     block.start = next_;
     block.size = size;
     next_ += got;
@@ -157,13 +174,14 @@ int FileTrail::byteAt(std::uint64_t offset) {
     const Block& now = blocks_[current_];
     // Only the byte just after the held ones is ever read for the diagnosis:
     // it tells whether an item that reaches their end goes on.
-    if (offset != now.start + now.size) return kUnknown;
-    if (now.size < options_.blockSize || done_ || pending_) return kNone;
+    if (offset != now.start + now.size || failed_) return kUnknown;  // a failed read: unknown
+    if (now.size < options_.blockSize || done_) return kNone;
     if (!after_) {
         char c;
         const std::ptrdiff_t got = read_(&c, 1);
         if (got < 0) return kUnknown;
         if (got == 0 || (options_.ctrlZEnds && c == 0x1A)) {
+            if (got > 0) endMark_ = offset, markReached_ = true;  // it ends the item shown
             done_ = true;
             return kNone;
         }
@@ -185,79 +203,70 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
         const std::size_t upTo =
             static_cast<std::size_t>(std::min<std::uint64_t>(offset - block->start, block->size));
         bool nul = false;
-        lines =
-            block->linesBefore +
-            (options_.lines != Options::Lines::none ? countLines(block->data.get(), upTo, nul) : 0);
+        lines = block->linesBefore +
+                (options_.lines != Options::Lines::none ? countLines(block->data, upTo, nul) : 0);
     }
     return lines + 1;
 }
 
-std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
-    const std::uint64_t held = heldStart();
-    for (std::uint64_t at = offset; at > held;)
-        if (byteAt(--at) == '\n') return at + 1;
-    const Block& now = blocks_[current_];
-    return offset < held ? offset
-                         : (held == now.start ? now : blocks_[1 - current_]).lineStartBefore;
+std::uint64_t FileTrail::lineAt(std::uint64_t offset) const {
+    if (offset < heldStart())
+        for (const Kept& kept : places_)
+            if (kept.noted && (kept.offset == offset || kept.lineStart == offset)) return kept.line;
+    return lineOf(offset);
 }
 
-judgement::Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
+std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
+    const std::uint64_t held = heldStart();
+    if (offset < held) {
+        for (const Kept& kept : places_)
+            if (kept.noted && kept.offset == offset) return kept.lineStart;
+        return offset;
+    }
+    const Block& now = blocks_[current_];
+    const Block& before = blocks_[1 - current_];
+    for (const Block* block : {&now, &before}) {
+        if (!block->data || block->start < held || offset <= block->start) continue;
+        const char* data = block->data;
+        for (auto i = static_cast<std::size_t>(
+                 std::min<std::uint64_t>(offset - block->start, block->size));
+             i > 0; --i)
+            if (data[i - 1] == '\n') return block->start + i;
+    }
+    return (held == now.start ? now : before).lineStartBefore;
+}
+
+void FileTrail::noteKept() {
+    const std::uint64_t held = heldStart(), now = blocks_[current_].start;
+    for (Kept& kept : places_) {
+        if (kept.wanted < held || kept.wanted >= now || (kept.noted && kept.offset == kept.wanted))
+            continue;
+        kept.offset = kept.wanted;
+        kept.line = lineOf(kept.wanted);
+        kept.lineStart = kept.wantsLineStart ? lineStartOf(kept.wanted) : kept.wanted;
+        kept.noted = true;
+    }
+}
+
+judgement::Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) {
+    if (!started_) return endSpot();
     judgement::Spot spot;
     spot.known = true;
     spot.offset = offset;
-    spot.line = lineOf(offset);
-    if (!started_) return endSpot();
+    spot.line = lineAt(offset);
+    from = offset;
     const std::uint64_t held = heldStart();
-    std::uint64_t at = offset;
-    if (at < held) {
+    if (offset < held) {
         spot.startLost = true;
-        at = held;
+        from = held;
+        // A line that ended before the held bytes has none of them.
+        const Block& now = blocks_[current_];
+        const Block& first = held == now.start ? now : blocks_[1 - current_];
+        if (line && first.linesBefore + 1 > spot.line) {
+            spot.noneHeld = true;
+            from = kNoText;
+        }
     }
-    std::string bytes;
-    bool ended = false;
-    int previous = -1;
-    const Block& now = blocks_[current_];
-    // One byte past those shown tells whether the item goes on, and one more
-    // whether a CR there is the line end.
-    while (bytes.size() <= judgement::kShownBytes + 1) {
-        const int c = byteAt(at);
-        if (c < 0) {
-            ended = c == kNone;
-            break;
-        }
-        // The byte after the held ones only tells whether the item goes on.
-        const bool beyond = at == now.start + now.size;
-        const bool isDigit = previous >= '0' && previous <= '9';
-        bool stops = false;
-        switch (item) {
-            case Item::integer:
-                stops = c == ' ' || (c >= '\t' && c <= '\r') ||
-                        (!bytes.empty() && isDigit && (c == '+' || c == '-'));
-                break;
-            case Item::word:
-                stops = c <= 32;
-                break;
-            case Item::line:
-                stops = c == '\n';
-                break;
-            case Item::firstLine:
-                stops = c == '\n' || c == 0x1A;
-                break;
-        }
-        if (stops) {
-            ended = true;
-            if (item == Item::line && c == '\n' && !bytes.empty() && bytes.back() == '\r')
-                bytes.pop_back();
-            break;
-        }
-        if (beyond) break;
-        bytes += static_cast<char>(c);
-        previous = c;
-        ++at;
-    }
-    spot.cut = bytes.size() > judgement::kShownBytes || !ended;
-    bytes.resize(std::min(bytes.size(), judgement::kShownBytes));
-    spot.text = std::move(bytes);
     return spot;
 }
 
@@ -275,9 +284,9 @@ std::optional<std::uint64_t> FileTrail::heldNul() const {
     const Block& now = blocks_[current_];
     for (const Block* block : {&blocks_[1 - current_], &now}) {
         if (!block->data || block->start < held) continue;
-        if (const void* nul = std::memchr(block->data.get(), '\0', block->size))
+        if (const void* nul = std::memchr(block->data, '\0', block->size))
             return block->start +
-                   static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data.get());
+                   static_cast<std::uint64_t>(static_cast<const char*>(nul) - block->data);
     }
     return std::nullopt;
 }
@@ -292,6 +301,7 @@ judgement::FileFacts FileTrail::facts() const {
     const std::optional<std::uint64_t> firstNul =
         options_.lines == Options::Lines::withoutNul && started_ ? heldNul() : firstNul_;
     if (firstNul && *firstNul < facts.size) facts.firstNul = firstNul;
+    if (markReached_ && endMark_ && *endMark_ <= scopeEnd_) facts.endMark = endMark_;
     if (firstLf_ && *firstLf_ < facts.size)
         facts.lineEnd = crBeforeFirstLf_ ? judgement::FileFacts::LineEnd::crlf
                                          : judgement::FileFacts::LineEnd::lf;

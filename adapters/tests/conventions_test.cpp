@@ -138,9 +138,9 @@ TEST(Conventions, ArgumentsNameTheFilesEachJudgesWay) {
         EXPECT_EQ(call.test.input, c.test.input);
         EXPECT_EQ(call.test.output, c.test.output);
         EXPECT_EQ(call.test.answer, c.test.answer);
-        EXPECT_EQ(call.feedbackDir, c.feedbackDir);
-        EXPECT_EQ(call.resultFile, c.resultFile);
-        EXPECT_EQ(call.appes, c.appes);
+        EXPECT_EQ(call.kattis.feedbackDir, c.feedbackDir);
+        EXPECT_EQ(call.testlib.resultFile, c.resultFile);
+        EXPECT_EQ(call.testlib.appes, c.appes);
     }
 }
 
@@ -279,7 +279,7 @@ TEST(Testlib, TestsetAndGroupAreAcceptedAnywhere) {
         EXPECT_EQ(call.test.input, "in");
         EXPECT_EQ(call.test.output, "out");
         EXPECT_EQ(call.test.answer, "ans");
-        EXPECT_EQ(call.resultFile, c.resultFile);
+        EXPECT_EQ(call.testlib.resultFile, c.resultFile);
     }
 }
 
@@ -384,7 +384,7 @@ TEST(Testlib, ResultFileHoldsTheMessage) {
 
 TEST(Testlib, AResultFileThatCannotBeWrittenLeavesTheStandardErrorForm) {
     Call call = parsed(adapters::testlib, {"in", "out", "ans", "res"});
-    call.files = false;
+    call.streamsOnly = true;
     Delivery d = adapters::testlib.format(result(Kind::judgeError, "cannot write res"), "", call);
     EXPECT_EQ(d.status, 3);
     EXPECT_EQ(d.err, "FAIL cannot write res\n");

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     io.chunk = chunk;
     if (failAt != std::string::npos) io.failAt["f"] = failAt;
     auto file = io.openRead("f");
-    check::IntScanner scanner(*file, ctrlZEnds, blockSize);
+    check::IntScanner scanner(*file, ctrlZEnds ? check::CtrlZ::endsInput : check::CtrlZ::ordinary,
+                              blockSize);
     reference::Reader expected(bytes, failAt, ctrlZEnds);
 
     for (;;) {

@@ -22,7 +22,7 @@ std::string scanAll(const std::string& bytes, std::size_t chunk, std::size_t blo
     io.chunk = chunk;
     if (failAt != std::string::npos) io.failAt["f"] = failAt;
     auto file = io.openRead("f");
-    IntScanner scanner(*file, true, blockSize);
+    IntScanner scanner(*file, check::CtrlZ::endsInput, blockSize);
     std::string items;
     for (;;) {
         Integer value;
@@ -111,7 +111,7 @@ TEST(IntScanner, CtrlZIsAnOrdinaryByteWithTextModeOff) {
     testio::MemoryIo io;
     io.files["f"] = "\x1a 5";
     auto file = io.openRead("f");
-    IntScanner scanner(*file, /*ctrlZEnds=*/false);
+    IntScanner scanner(*file, check::CtrlZ::ordinary);
     Integer value;
     EXPECT_EQ(scanner.next(value), Scan::notInteger);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 
 #include "cpu/probe.h"
@@ -11,8 +12,6 @@
 namespace {
 
 using cpu::Path;
-
-constexpr Path kAll[] = {Path::scalar, Path::sse2, Path::ssse3, Path::avx2, Path::avx512};
 
 #if CPU_PROBE_GLIBC
 // The CPUID sequence that other systems use finds what glibc found: a bit or
@@ -29,25 +28,55 @@ TEST(Probe, OurCpuidAgreesWithTheCLibrary) {
 TEST(Probe, EachPathNeedsTheOneBelowIt) {
     EXPECT_TRUE(cpu::supported(Path::scalar));
     EXPECT_EQ(cpu::supported(Path::sse2), CPU_X86_64 == 1);
-    for (std::size_t i = 1; i < std::size(kAll); ++i)
-        EXPECT_TRUE(!cpu::supported(kAll[i]) || cpu::supported(kAll[i - 1])) << cpu::name(kAll[i]);
+    for (std::size_t i = 1; i < std::size(cpu::kEveryPath); ++i)
+        EXPECT_TRUE(!cpu::supported(cpu::kEveryPath[i]) || cpu::supported(cpu::kEveryPath[i - 1]))
+            << cpu::name(cpu::kEveryPath[i]);
 }
 
 TEST(Probe, EveryPathHasItsOwnName) {
     std::set<std::string> names;
-    for (Path path : kAll) names.insert(cpu::name(path));
-    EXPECT_EQ(names.size(), std::size(kAll));
+    for (Path path : cpu::kEveryPath) names.insert(cpu::name(path));
+    EXPECT_EQ(names.size(), std::size(cpu::kEveryPath));
 }
 
-TEST(PathChoice, TheWidestSupportedUnlessPinned) {
+// widest() against what the probe found, the path each list promises
+// written out: the widest listed path the CPU runs, passing over a missing
+// one between. tests/cpus/run has this hold on CPUs with less.
+TEST(PathChoice, TheWidestListedPathTheProbeFound) {
+    const cpu::probe::Features& has = cpu::probe::features();
+    const bool x86 = CPU_X86_64 == 1;
+    static constexpr Path justScalar[] = {Path::scalar};
+    static constexpr Path sse2[] = {Path::scalar, Path::sse2};
+    static constexpr Path shuffles[] = {Path::scalar, Path::ssse3, Path::avx2, Path::avx512};
+    static constexpr Path counts[] = {Path::scalar, Path::sse2, Path::avx2};
+    static constexpr Path gap[] = {Path::scalar, Path::avx512};
+    const struct {
+        std::span<const Path> paths;
+        Path widest;
+    } cases[] = {
+        {justScalar, Path::scalar},
+        {sse2, x86 ? Path::sse2 : Path::scalar},
+        {shuffles, has.avx512  ? Path::avx512
+                   : has.avx2  ? Path::avx2
+                   : has.ssse3 ? Path::ssse3
+                               : Path::scalar},
+        {counts, has.avx2 ? Path::avx2
+                 : x86    ? Path::sse2
+                          : Path::scalar},
+        {gap, has.avx512 ? Path::avx512 : Path::scalar},
+    };
+    for (const auto& c : cases) {
+        const cpu::PathChoice choice{c.paths};
+        EXPECT_EQ(choice.widest(), c.widest) << cpu::name(c.paths.back());
+        EXPECT_EQ(choice.active(), c.widest);
+        EXPECT_EQ(choice.beforeProbe(), Path::scalar);
+    }
+}
+
+TEST(PathChoice, PinnedUntilUnpinned) {
     static constexpr Path paths[] = {Path::scalar, Path::ssse3, Path::avx2, Path::avx512};
     cpu::PathChoice choice{paths};
-    Path widest = Path::scalar;
-    for (Path path : paths)
-        if (cpu::supported(path)) widest = path;
-    EXPECT_EQ(choice.widest(), widest);
-    EXPECT_EQ(choice.active(), widest);
-    EXPECT_EQ(choice.beforeProbe(), Path::scalar);
+    const Path widest = choice.widest();
 
     choice.pin(Path::scalar);
     EXPECT_EQ(choice.active(), Path::scalar);

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gridflip/testing/expected.h"
+#include "platform/exit_status.h"
 #include "platform/testing/memory_io.h"
 
 namespace {
@@ -240,7 +243,12 @@ class ThrowingIo final : public platform::ForwardingIo {
     ThrowingIo() : ForwardingIo(files) {}
     testio::MemoryIo files;
     std::unique_ptr<platform::InputFile> openRead(const std::string& path) override {
-        if (path == "ans") throw Failure("opening the answer");
+        if (path == "ans") {
+            if constexpr (std::is_constructible_v<Failure, const char*>)
+                throw Failure("opening the answer");
+            else
+                throw Failure();
+        }
         return files.openRead(path);
     }
 };
@@ -261,12 +269,22 @@ TEST(RunDeathTest, LogicErrorStopsTheTestBuild) {
 }
 
 // The machine refusing to open a file (too many open files) is no fault of
-// the output's, though it is a runtime_error too: no verdict, exit 1.
-TEST(Run, AMachineFaultIsNoVerdict) {
-    ThrowingIo<platform::MachineFault> machine;
+// the output's, though it is a runtime_error too, and neither is memory
+// running out: no verdict, exit 1, as main runs the program.
+template <typename Failure>
+void expectNoVerdict() {
+    ThrowingIo<Failure> machine;
     machine.files.files = {{"in", "1\n" + uniform}, {"out", "0\n"}};
-    EXPECT_EQ(gridflip::run({"5", "in", "out", "ans"}, machine), 1);
+    EXPECT_EQ(platform::unlessTheMachineFails([&] {
+                  return gridflip::run({"5", "in", "out", "ans"}, machine);
+              }),
+              1);
     EXPECT_EQ(machine.files.out, "");
+}
+
+TEST(Run, AMachineFaultIsNoVerdict) {
+    expectNoVerdict<platform::MachineFault>();
+    expectNoVerdict<std::bad_alloc>();
 }
 
 TEST(Run, LineThatCannotBeWrittenIsExitStatus1) {

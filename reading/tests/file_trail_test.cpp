@@ -2,8 +2,8 @@
 // The blocks a trail hands out are the file's bytes at fixed offsets,
 // whatever the reads return: a file read whole is the reference for a pipe
 // that hands it over in pieces of every size, with an end mark, a read
-// failure and a reader that writes over the padding; the block before stays
-// as it was for the diagnosis.
+// failure and a reader that writes over the padding, the diagnosis looking
+// past the held bytes and back at them after the end.
 #include "reading/file_trail.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::size_t kBlock = 16;
 constexpr std::size_t kPadding = 5;
+
+// Items that run to an LF or 0x1A, as a first line does.
+struct ToLineEnd {
+    static constexpr bool kLine = false;
+    bool stops(unsigned char c) const { return c == '\n' || c == 0x1A; }
+};
 
 struct Source {
     std::string bytes;
@@ -35,10 +41,12 @@ struct Source {
 };
 
 // What a reader sees: each block's offset and bytes, the block before as it
-// stands after the next fill, and how the file ended.
+// stands after the next fill, the items the diagnosis shows, and how the
+// file ended.
 struct Seen {
     std::vector<std::uint64_t> starts;
     std::vector<std::string> blocks, before;
+    std::vector<std::string> spots;
     bool failed = false;
     std::uint64_t size = 0;
     std::string facts;  // what the labels are decided from
@@ -48,8 +56,9 @@ struct Seen {
 void PrintTo(const Seen& seen, std::ostream* out) {
     for (std::size_t k = 0; k < seen.blocks.size(); ++k)
         *out << seen.starts[k] << ":" << testing::PrintToString(seen.blocks[k]) << " ";
-    *out << "before " << testing::PrintToString(seen.before) << (seen.failed ? " failed" : "")
-         << " size " << seen.size << " facts " << seen.facts;
+    *out << "before " << testing::PrintToString(seen.before) << " spots "
+         << testing::PrintToString(seen.spots) << (seen.failed ? " failed" : "") << " size "
+         << seen.size << " facts " << seen.facts;
 }
 
 Seen readAll(Source& source, bool positions, bool ctrlZ) {
@@ -72,11 +81,26 @@ Seen readAll(Source& source, bool positions, bool ctrlZ) {
         if (block.empty()) break;
         seen.starts.push_back(trail.blockStart());
         seen.blocks.emplace_back(block.data(), block.size());
+        if (positions) {
+            // An item that reaches the block's end: the diagnosis looks one
+            // byte past it, before the reader has touched the padding.
+            const judgement::Spot spot =
+                trail.itemAt<ToLineEnd>(trail.blockStart() + block.size() - 1);
+            seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
+        }
         // As check's scanner does: a stop byte and more over the padding.
         std::fill_n(block.data() + block.size(), kPadding, '#');
         last = positions ? block.data() : nullptr;
         lastBytes.assign(block.data(), block.size());
     }
+    // At the end the diagnosis still finds the blocks held.
+    if (positions)
+        for (std::size_t k = seen.starts.size() >= 2 ? seen.starts.size() - 2 : 0;
+             k < seen.starts.size(); ++k) {
+            const judgement::Spot spot = trail.itemAt<ToLineEnd>(seen.starts[k]);
+            seen.spots.push_back(spot.text + (spot.cut ? "+" : ".") +
+                                 (spot.startLost ? "lost" : ""));
+        }
     seen.failed = trail.failed();
     seen.size = trail.size();
     if (positions) {

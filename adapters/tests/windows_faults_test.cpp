@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// The machine failing a run on Windows, each fault put in place of one Win32
+// call (platform/windows_calls.h) on real files, in-process: every form gives
+// its judge error with the reason for a read the device failed, and a verdict
+// file whose close fails is left empty. Plain C++ with no test framework;
+// runs under Wine in the Windows build.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adapters/driver.h"
+#include "check/judge.h"
+#include "check/run.h"
+#include "gridflip/judge.h"
+#include "linematch/judge.h"
+#include "linematch/run.h"
+#include "platform/windows_calls.h"
+
+namespace {
+
+int passed = 0, failed = 0;
+
+void expect(bool ok, const std::string& what) {
+    if (ok) {
+        ++passed;
+    } else {
+        ++failed;
+        std::printf("FAIL %s\n", what.c_str());
+    }
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using platform::windows::SystemCalls;
+
+enum class Call { read, close };
+
+// The one fault of a run: the first `call` on the handle of the file named
+// `name` (standard input when empty) fails with `error`.
+SystemCalls real = platform::windows::calls;
+std::wstring faultName;
+Call faultCall = Call::read;
+DWORD faultError = 0;
+HANDLE faultyHandle = INVALID_HANDLE_VALUE;
+bool faultMet = false;
+
+bool hits(HANDLE h, Call call) {
+    if (faultMet || h != faultyHandle || call != faultCall) return false;
+    faultMet = true;
+    return true;
+}
+
+bool endsWith(const std::wstring& path, const std::wstring& name) {
+    return path.size() >= name.size() &&
+           path.compare(path.size() - name.size(), name.size(), name) == 0;
+}
+
+// Puts the fault in place for its lifetime.
+struct Injected {
+    Injected(const std::string& name, Call call, DWORD error, HANDLE stdinHandle) {
+        faultName.assign(name.begin(), name.end());
+        faultCall = call;
+        faultError = error;
+        faultMet = false;
+        faultyHandle = name.empty() ? stdinHandle : INVALID_HANDLE_VALUE;
+        SystemCalls& calls = platform::windows::calls;
+        calls.createFile = [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                              DWORD flags) {
+            HANDLE h = real.createFile(path, access, share, disposition, flags);
+            // Only an opening that reads or writes: the identity probes ask
+            // for no access.
+            if (h != INVALID_HANDLE_VALUE && access != 0 && !faultName.empty() &&
+                endsWith(path, faultName))
+                faultyHandle = h;
+            return h;
+        };
+        calls.readFile = [](HANDLE h, void* buffer, DWORD size, DWORD* got) {
+            if (!hits(h, Call::read)) return real.readFile(h, buffer, size, got);
+            *got = 0;
+            SetLastError(faultError);
+            return FALSE;
+        };
+        calls.closeHandle = [](HANDLE h) {
+            BOOL closed = real.closeHandle(h);  // the handle is gone either way
+            if (!hits(h, Call::close)) return closed;
+            SetLastError(faultError);
+            return FALSE;
+        };
+    }
+    ~Injected() { platform::windows::calls = real; }
+};
+
+class CapturedIo final : public platform::ForwardingIo {
+  public:
+    using ForwardingIo::ForwardingIo;
+    std::string out;
+    bool writeStdout(std::string_view bytes) override {
+        out.append(bytes);
+        return true;
+    }
+};
+
+class CapturedStreams final : public platform::Streams {
+  public:
+    std::string err;
+    std::unique_ptr<platform::InputFile> openStdin() override {
+        return platform::systemStreams().openStdin();
+    }
+    bool writeStderr(std::string_view bytes) override {
+        err.append(bytes);
+        return true;
+    }
+};
+
+// Standard input on the file "out" for the lifetime of the object.
+struct StdinFromOut {
+    HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE file = CreateFileA("out", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    StdinFromOut() { SetStdHandle(STD_INPUT_HANDLE, file); }
+    ~StdinFromOut() {
+        SetStdHandle(STD_INPUT_HANDLE, saved);
+        CloseHandle(file);
+    }
+};
+
+struct Program {
+    const char* name;
+    adapters::Judge judge;
+    std::string input, output, answer;  // an accepted test
+    bool readsInput;
+};
+
+const Program kPrograms[] = {
+    {"gridflip", gridflip::judge, "1\n1\n1 1\n1 1\n", "0\n", "0\n", true},
+    {"linematch", linematch::judge, "", "1 2 3\n", "1 2 3\n", false},
+    {"check", check::judge, "", "1 2 3\n", "1 2 3\n", false},
+};
+
+const adapters::Convention* const kConventions[] = {&adapters::kattis, &adapters::cms,
+                                                    &adapters::testlib, &adapters::ejudge};
+
+std::vector<std::string> arguments(const adapters::Convention& c) {
+    if (&c == &adapters::kattis) return {"in", "ans", "fb\\"};
+    if (&c == &adapters::cms) return {"in", "ans", "out"};
+    return {"in", "out", "ans"};
+}
+
+void layOut(const Program& p) {
+    write("in", p.input);
+    write("out", p.output);
+    write("ans", p.answer);
+    CreateDirectoryA("fb", nullptr);
+}
+
+// Every file each program reads, in every form: a read the device failed is
+// a judge error naming the file and the error.
+void readFaultsAreJudgeErrors() {
+    for (const Program& p : kPrograms) {
+        for (const adapters::Convention* c : kConventions) {
+            layOut(p);
+            std::vector<std::string> files = {"out", "ans"};
+            if (p.readsInput) files.push_back("in");
+            for (const std::string& file : files) {
+                for (DWORD error : {ERROR_CRC, ERROR_IO_DEVICE}) {
+                    const bool fromStdin = c == &adapters::kattis && file == "out";
+                    const std::string row = std::string(p.name) + "-" + c->name + ", " + file +
+                                            ", error " + std::to_string(error);
+                    auto system = platform::systemIo(platform::Sharing::readWrite, p.name);
+                    CapturedIo io(*system);
+                    CapturedStreams streams;
+                    StdinFromOut input;
+                    int status;
+                    {
+                        Injected fault(fromStdin ? "" : file, Call::read, error, input.file);
+                        status = adapters::run(*c, p.judge, p.name, arguments(*c), io, streams);
+                        expect(faultMet, row + ": the fault met");
+                    }
+                    const std::string reason = "cannot read " +
+                                               (fromStdin ? "standard input" : file) +
+                                               ": Windows error " + std::to_string(error);
+                    expect(status == c->failStatus, row + ": the fail status");
+                    expect(io.out.empty(), row + ": nothing on standard output");
+                    expect(streams.err.find(reason) != std::string::npos, row + ": the reason");
+                }
+            }
+        }
+    }
+}
+
+// A verdict file whose close fails is left empty, and the status says so.
+void aFailedCloseLeavesNothing() {
+    struct Case {
+        const char* what;
+        const adapters::Convention* convention;  // null: the four-argument program
+        int (*run)(const std::vector<std::string>&, platform::Io&);
+        std::vector<std::string> extra;
+        const char* file;
+        int status;
+    };
+    const Case cases[] = {
+        {"check's report", nullptr, check::run, {}, "report", 1},
+        {"linematch's report", nullptr, linematch::run, {}, "report", 1},
+        {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
+        {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
+        {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb\\judgemessage.txt", 1},
+    };
+    for (const Case& c : cases) {
+        layOut(kPrograms[2]);
+        write("out", "1 2 4\n");  // a wrong answer: every form writes its file
+        auto system = platform::systemIo(
+            c.run == linematch::run ? platform::Sharing::denyWrite : platform::Sharing::readWrite,
+            "check");
+        CapturedIo io(*system);
+        CapturedStreams streams;
+        StdinFromOut input;
+        int status;
+        {
+            Injected fault(c.file, Call::close, ERROR_NETNAME_DELETED, input.file);
+            if (c.convention) {
+                std::vector<std::string> args = arguments(*c.convention);
+                args.insert(args.end(), c.extra.begin(), c.extra.end());
+                status = adapters::run(*c.convention, check::judge, "check", args, io, streams);
+            } else {
+                status = c.run({"10", "in", "out", "ans"}, io);
+            }
+            expect(faultMet, std::string(c.what) + ": the fault met");
+        }
+        expect(status == c.status, std::string(c.what) + ": the failure status");
+        expect(read(c.file).empty(), std::string(c.what) + ": the file is empty");
+        if (c.convention)
+            expect(streams.err.find(std::string("cannot write ") + c.file) != std::string::npos,
+                   std::string(c.what) + ": the reason");
+    }
+}
+
+}  // namespace
+
+int main() {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    std::string work = std::string(folder) + "windows_faults_test";
+    CreateDirectoryA(work.c_str(), nullptr);
+    SetCurrentDirectoryA(work.c_str());
+    readFaultsAreJudgeErrors();
+    aFailedCloseLeavesNothing();
+    for (const char* name : {"in", "out", "ans", "res", "report", "fb\\judgemessage.txt"})
+        DeleteFileA(name);
+    RemoveDirectoryA("fb");
+    SetCurrentDirectoryA(folder);
+    RemoveDirectoryA(work.c_str());
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
