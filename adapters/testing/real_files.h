@@ -12,8 +12,10 @@
 
 #include "adapters/driver.h"
 #include "check/judge.h"
+#include "check/run.h"
 #include "gridflip/judge.h"
 #include "linematch/judge.h"
+#include "linematch/run.h"
 #include "platform/platform.h"
 
 namespace realfiles {
@@ -42,6 +44,26 @@ inline std::vector<std::string> arguments(const adapters::Convention& c, const s
     if (&c == &adapters::cms) return {at + "in", at + "ans", at + "out"};
     return {at + "in", at + "out", at + "ans"};
 }
+
+// The verdict files a failed close must leave empty, each with the status
+// that then says the verdict was not delivered: "report", testlib's result
+// file in both forms, Kattis's feedback file, run on check's files.
+struct VerdictFile {
+    const char* what;
+    const adapters::Convention* convention;  // null: the four-argument program
+    int (*run)(const std::vector<std::string>&, platform::Io&);
+    std::vector<std::string> extra;  // arguments after the three files
+    const char* file;
+    int status;
+};
+
+inline const VerdictFile kVerdictFiles[] = {
+    {"check's report", nullptr, check::run, {}, "report", 1},
+    {"linematch's report", nullptr, linematch::run, {}, "report", 1},
+    {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
+    {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
+    {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb/judgemessage.txt", 1},
+};
 
 // Standard output kept in memory.
 class CapturedIo final : public platform::ForwardingIo {

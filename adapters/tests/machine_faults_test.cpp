@@ -12,8 +12,6 @@
 #include <optional>
 
 #include "adapters/testing/real_files.h"
-#include "check/run.h"
-#include "linematch/run.h"
 #include "platform/posix_calls.h"
 #include "tests/harness/sandbox.h"
 
@@ -165,22 +163,7 @@ TEST(MachineFaults, EveryFormGivesAJudgeErrorWithTheReason) {
 // verdict was not delivered: "report", testlib's result file in both forms,
 // Kattis's feedback file.
 TEST(MachineFaults, AVerdictFileWhoseCloseFailsIsLeftEmpty) {
-    struct Case {
-        const char* what;
-        const adapters::Convention* convention;  // null: the four-argument program
-        int (*run)(const std::vector<std::string>&, platform::Io&);
-        std::vector<std::string> extra;  // arguments after the three files
-        const char* file;
-        int status;
-    };
-    const Case cases[] = {
-        {"check's report", nullptr, check::run, {}, "report", 1},
-        {"linematch's report", nullptr, linematch::run, {}, "report", 1},
-        {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
-        {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
-        {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb/judgemessage.txt", 1},
-    };
-    for (const Case& c : cases) {
+    for (const VerdictFile& c : kVerdictFiles) {
         SCOPED_TRACE(c.what);
         blackbox::Sandbox dir;
         layOut(dir, kPrograms[2]);

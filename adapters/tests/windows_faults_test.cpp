@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "adapters/testing/real_files.h"
-#include "check/run.h"
-#include "linematch/run.h"
 #include "platform/testing/plain_checks.h"
 #include "platform/windows_calls.h"
 
@@ -136,22 +134,7 @@ void readFaultsAreJudgeErrors() {
 
 // A verdict file whose close fails is left empty, and the status says so.
 void aFailedCloseLeavesNothing() {
-    struct Case {
-        const char* what;
-        const adapters::Convention* convention;  // null: the four-argument program
-        int (*run)(const std::vector<std::string>&, platform::Io&);
-        std::vector<std::string> extra;
-        const char* file;
-        int status;
-    };
-    const Case cases[] = {
-        {"check's report", nullptr, check::run, {}, "report", 1},
-        {"linematch's report", nullptr, linematch::run, {}, "report", 1},
-        {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
-        {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
-        {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb/judgemessage.txt", 1},
-    };
-    for (const Case& c : cases) {
+    for (const VerdictFile& c : kVerdictFiles) {
         layOut(kPrograms[2]);
         write("out", "1 2 4\n");  // a wrong answer: every form writes its file
         auto system = platform::systemIo(
