@@ -11,6 +11,8 @@ std::string describe(const char* name, const judgement::Spot& spot) {
     std::string text = name;
     if (spot.atEnd) {
         text.append(": ").append(spot.end);
+    } else if (spot.noneHeld) {
+        text.append(" ...");
     } else {
         text.append(spot.startLost ? " ..." : " ");
         text.append(quoted(spot.text));
@@ -23,6 +25,18 @@ std::string describe(const char* name, const judgement::Spot& spot) {
 
 bool isNul(char c) {
     return c == '\0';
+}
+
+// How a file's bytes ended, where that shaped the diagnosis: a failed read,
+// or the end mark the reader stopped at.
+void endLabels(const char* name, const judgement::FileFacts& facts,
+               std::vector<std::string>& labels) {
+    if (facts.failed)
+        labels.push_back(std::string("reading the ") + name + " failed at offset " +
+                         std::to_string(facts.size));
+    if (facts.endMark)
+        labels.push_back("0x1A end mark at offset " + std::to_string(*facts.endMark) + " of the " +
+                         name);
 }
 
 void startLabels(const char* name, const judgement::FileFacts& facts,
@@ -45,9 +59,7 @@ void startLabels(const char* name, const judgement::FileFacts& facts,
                          " of the " + name);
     if (facts.size == 0 && facts.ended && !facts.failed)
         labels.push_back(std::string("empty ") + name);
-    if (facts.failed)
-        labels.push_back(std::string("reading the ") + name + " failed after " +
-                         std::to_string(facts.size) + " bytes");
+    endLabels(name, facts, labels);
 }
 
 const char* lineEndName(judgement::FileFacts::LineEnd end) {
@@ -92,6 +104,8 @@ std::string diagnose(const judgement::Result& result) {
         if (spot->known) parts.push_back(describe(name, *spot));
 
     const judgement::FileFacts &output = result.outputFacts, &answer = result.answerFacts;
+    // The input is the jury's own: only how its bytes ended is labelled.
+    if (result.inputFacts.opened) endLabels("input", result.inputFacts, parts);
     startLabels("output", output, parts);
     startLabels("answer", answer, parts);
     using LineEnd = judgement::FileFacts::LineEnd;

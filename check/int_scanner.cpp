@@ -38,6 +38,7 @@ IntScanner::IntScanner(platform::InputFile& file, CtrlZ ctrlZ, std::size_t block
 
 bool IntScanner::refill() {
     if (noMoreBlocks_) return false;
+    trail_.keep(0, itemStart_, false);  // a digit run may go on for blocks
     const std::span<char> block = trail_.fill();
     if (block.empty()) {
         noMoreBlocks_ = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "check/item.h"
 #include "platform/platform.h"
 #include "reading/file_trail.h"
 
@@ -74,7 +75,7 @@ class IntScanner {
     std::uint64_t blocks() const { return blocks_; }
     // For the jury's diagnosis (with `positions`): the item the last next()
     // began to scan, the end of the input, the facts of the file.
-    judgement::Spot itemSpot() { return trail_.itemAt(itemStart_, reading::Item::integer); }
+    judgement::Spot itemSpot() { return trail_.itemAt<ItemEnd>(itemStart_); }
     judgement::Spot endSpot() { return trail_.endSpot(); }
     judgement::FileFacts facts() const { return trail_.facts(); }
 
@@ -101,17 +102,6 @@ class IntScanner {
     char held_[kHeldDigits + kWidestRead]{};  // room for word-wide reads past the digits
     char stop_[2 * kWidestRead]{};            // where the scans stand once the input has ended
 };
-
-// Character classes of the "%d" conversion (white space as isspace() in the C locale).
-inline bool isBlank(unsigned char c) {
-    // One bit per blank below 64: ' ' and '\t' to '\r'. Branch-free, since
-    // blanks and line ends alternate with no pattern a predictor could learn.
-    constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << '\t');
-    return (c < 64) & static_cast<bool>((kBlanks >> (c & 63)) & 1);
-}
-inline bool isDigit(unsigned char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
 
 // Marks the first byte of the word at `p` that is not a digit (its top bit);
 // bytes after that one may be marked or not. Digits become 0..9, and a byte

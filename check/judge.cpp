@@ -72,6 +72,7 @@ Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& 
     if (walk == Walk::shortcuts) shortcuts.emplace();
     Scan outputScan = Scan::end, answerScan = Scan::end;  // the last pair's scans
     std::uint64_t place = 0;
+    bool answerScanned = false;  // the answer's item at `place` was read
     auto decided = [&](Outcome outcome) {
         Decision d;
         d.comparison = {outcome, place};
@@ -80,8 +81,12 @@ Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& 
         d.answerNotInteger = answerScan == Scan::notInteger;
         if (!positions) return d;
         try {
-            d.output = d.outputEnded ? output.endSpot() : output.itemSpot();
-            d.answer = d.answerEnded ? answer.endSpot() : answer.itemSpot();
+            // A file whose read failed has its own label; the other's item is
+            // the one at the same place, if it was read.
+            if (outcome != Outcome::outputError)
+                d.output = d.outputEnded ? output.endSpot() : output.itemSpot();
+            if (outcome != Outcome::answerError && answerScanned)
+                d.answer = d.answerEnded ? answer.endSpot() : answer.itemSpot();
             d.outputFacts = output.facts();
             d.answerFacts = answer.facts();
         } catch (...) {  // out of memory: the spots stay unknown, the verdict stands
@@ -93,10 +98,12 @@ Decision compareSequences(platform::InputFile& outputFile, platform::InputFile& 
 
         ++place;
         Integer x, y;
+        answerScanned = false;
         outputScan = output.next(x);
         if (outputScan == Scan::readError) return decided(Outcome::outputError);
         bool outputTruncated = outputScan == Scan::integer && x.truncated;
         answerScan = answer.next(y);
+        answerScanned = answerScan != Scan::readError;
         if (answerScan == Scan::readError) {
             if (outputTruncated && !output.skipDigits()) return decided(Outcome::outputError);
             return decided(Outcome::answerError);

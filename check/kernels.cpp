@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "check/item.h"
 #include "cpu/pack.h"
 
 #if CPU_X86_64
@@ -10,21 +11,6 @@
 #endif
 
 namespace check {
-namespace {
-
-// Named apart from int_scanner.h's classes, which a single-file build of the
-// program sees in the same namespace.
-inline bool digitByte(unsigned char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-inline bool blankByte(unsigned char c) {
-    return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-inline bool signByte(unsigned char c) {
-    return c == '+' || c == '-';
-}
-
-}  // namespace
 
 // ---- The scalar twins: what every path computes, one byte at a time. ----
 
@@ -33,18 +19,18 @@ std::size_t canonicalizeScalar(const char* in, std::size_t n, char marker, Strea
     char* o = out;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(in[i]);
-        bool nextDigit = digitByte(static_cast<unsigned char>(in[i + 1]));
+        bool nextDigit = isDigit(static_cast<unsigned char>(in[i + 1]));
         char emit = 0;  // 0: nothing
-        if (digitByte(c)) {
+        if (isDigit(c)) {
             if (!state.inDigits) state.leadingZeros = true;
             if (c != '0') state.leadingZeros = false;
             if (!state.leadingZeros) emit = static_cast<char>(c);
             state.inDigits = true;
         } else {
             state.inDigits = state.leadingZeros = false;
-            if (signByte(c))
+            if (isSign(c))
                 emit = !nextDigit ? marker : c == '-' ? '-' : ' ';
-            else if (blankByte(c))
+            else if (isBlank(c))
                 emit = nextDigit ? ' ' : 0;
             else
                 emit = marker;
@@ -76,7 +62,7 @@ SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n) {
     bool digitBefore = false, signBefore = false;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(a[i]);
-        const bool digit = digitByte(c), blank = blankByte(c), sign = signByte(c);
+        const bool digit = isDigit(c), blank = isBlank(c), sign = isSign(c);
         if (c != static_cast<unsigned char>(b[i]) || !(digit || blank || sign) ||
             (signBefore && !digit))
             break;
@@ -219,7 +205,7 @@ CPU_TARGET_SSSE3 inline __attribute__((always_inline)) char* streamBlockSsse3(
         c.sign |= bits16(_mm_or_si128(plus, minus), 16 * k);
         c.blank |= bits16(blank, 16 * k);
     }
-    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
+    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
     if (!plainBlock(c, valid)) return streamBlockScalar(p, valid, marker, state, o, keep);
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
@@ -302,7 +288,7 @@ CPU_TARGET_AVX2 inline __attribute__((always_inline)) char* streamBlockAvx2(
     std::uint64_t* keep) {
     __m256i v[2], d[2], s[2], b[2];
     Classes c = classes32(p, v, d, s, b);
-    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
+    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
     if (!plainBlock(c, valid)) return streamBlockScalar(p, valid, marker, state, o, keep);
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
@@ -389,7 +375,7 @@ CPU_TARGET_AVX512 inline __attribute__((always_inline)) char* streamBlockAvx512(
     std::uint64_t* keep) {
     __m512i v = _mm512_loadu_si512(p);
     Classes c = classes64(v);
-    c.nextDigit = digitByte(static_cast<unsigned char>(p[64]));
+    c.nextDigit = isDigit(static_cast<unsigned char>(p[64]));
     StreamMasks m = streamMasks(c, valid, state);
     *keep = m.keep;
     __m512i t = _mm512_mask_blend_epi8(m.space, v, _mm512_set1_epi8(' '));
@@ -538,7 +524,7 @@ bool any(Bytes v) {
 std::uint64_t countStarts(const unsigned char* p, std::size_t from, std::size_t to) {
     std::uint64_t count = 0;
     for (std::size_t i = from; i < to; ++i)
-        count += digitByte(p[i]) && (i == 0 || !digitByte(p[i - 1]));
+        count += isDigit(p[i]) && (i == 0 || !isDigit(p[i - 1]));
     return count;
 }
 
@@ -546,9 +532,8 @@ SameRun sameIntegersSse2(const char* a, const char* b, std::size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(a);
     const auto* q = reinterpret_cast<const unsigned char*>(b);
     // The first byte by the twin's rules: a sign there has no byte before it.
-    if (n == 0 || p[0] != q[0] || !(digitByte(p[0]) || blankByte(p[0]) || signByte(p[0])))
-        return {};
-    std::uint64_t integers = digitByte(p[0]);
+    if (n == 0 || p[0] != q[0] || !(isDigit(p[0]) || isBlank(p[0]) || isSign(p[0]))) return {};
+    std::uint64_t integers = isDigit(p[0]);
     std::size_t counted = 1;  // bytes whose number starts are in `integers`
 
     // Whole steps that are equal in both and hold only acceptable bytes; each
@@ -585,15 +570,15 @@ SameRun sameIntegersSse2(const char* a, const char* b, std::size_t n) {
     // The rest byte by byte, up to the first difference or unacceptable byte.
     std::size_t limit = counted;
     auto bad = [p](std::size_t i) {
-        return (signByte(p[i - 1]) && !digitByte(p[i])) ||
-               !(digitByte(p[i]) || blankByte(p[i]) || signByte(p[i]));
+        return (isSign(p[i - 1]) && !isDigit(p[i])) ||
+               !(isDigit(p[i]) || isBlank(p[i]) || isSign(p[i]));
     };
     while (limit < n && p[limit] == q[limit] && !bad(limit)) ++limit;
 
     // End after the last white space before the limit, so that no integer and
     // no sign is cut.
     std::size_t length = limit;
-    while (length > 0 && !blankByte(p[length - 1])) --length;
+    while (length > 0 && !isBlank(p[length - 1])) --length;
     if (length >= counted)
         integers += countStarts(p, counted, length);
     else

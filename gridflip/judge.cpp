@@ -100,6 +100,7 @@ Replay replayMoves(TextReader& reader, Source source, SquareGrid& grid, std::int
                     reader.endSpot()};
         }
         lastMove = reader.offset();
+        reader.keep(TextReader::kMoveLine, lastMove);
         const char sign = reader.readChar();
         const std::int32_t index = reader.readInteger();
         reader.skipLine();
@@ -207,10 +208,12 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
         });
         const std::int32_t count = output.readInteger();
         const std::uint64_t countAt = output.wordStart();
+        output.keep(TextReader::kCountLine, countAt);
         output.skipLine();
         checkRead(output, Source::output);
         const std::int32_t answerValue = answer.readInteger();
         const std::uint64_t answerAt = answer.wordStart();
+        answer.keep(TextReader::kCountLine, answerAt);
         answer.skipLine();
         checkRead(answer, Source::answer);
         // The jury found a solution when its count is not -1: its moves must
@@ -264,10 +267,10 @@ judgement::Result judgeSquares(const judgement::Test& test, platform::Io& io, Re
 }
 
 // Where a format error lies in its file: the word that was no number (the
-// input's own word; the line that holds it in the output and the answer),
-// or where the reader stood when reading failed.
+// input's own word; the line that holds it in the output and the answer).
+// A failed read has a label of its own (the file's facts), and no item.
 judgement::Spot formatSpot(TextReader& reader, Source source) {
-    if (reader.failed() && !reader.wordFailed()) return reader.lineSpot(reader.offset());
+    if (reader.readFailed() && !reader.wordFailed()) return {};
     if (source == Source::input) return reader.wordSpot();
     return lineOfWord(reader, reader.wordStart());
 }
@@ -322,20 +325,25 @@ judgement::Result decide(const judgement::Test& test, platform::Io& io) {
         answerFailed = error.source == Source::answer;
         static const char* const names[] = {"input", "output", "answer"};
         std::string what = error.what;
+        std::optional<TextReader>* const fault[] = {&readers.input, &readers.output,
+                                                    &readers.answer};
+        const auto at = static_cast<std::size_t>(error.source);
         if (what.empty()) {
-            what = std::string("the ") + names[static_cast<int>(error.source)] +
-                   " cannot be read or holds a word that is no number where one is due";
+            const std::string name = names[at];
+            const TextReader* reader = *fault[at] ? &**fault[at] : nullptr;
+            what = !reader || reader->unopened() ? "the " + name + " cannot be opened"
+                   : reader->wordFailed()
+                       ? "the " + name + " holds a word that is no number where one is due"
+                       : "reading the " + name + " failed";
             if (k > 0) what = onSquare(k) + ": " + what;
         }
         r = verdict(error.source == Source::output ? Kind::presentationError : Kind::judgeError,
                     std::string(verdicts::kWrongFormat), what);
         // Only the file at fault: the others may still stand in the square before.
-        std::optional<TextReader>* const fault[] = {&readers.input, &readers.output,
-                                                    &readers.answer};
         judgement::Spot* const spot[] = {&r.input, &r.output, &r.answer};
-        const auto at = static_cast<std::size_t>(error.source);
         if (*fault[at]) *spot[at] = formatSpot(**fault[at], error.source);
     }
+    if (readers.input) r.inputFacts = readers.input->facts();
     if (readers.output) r.outputFacts = readers.output->facts();
     if (readers.answer) r.answerFacts = readers.answer->facts();
     if (answerFailed && test.answerForm == judgement::AnswerForm::juryOutput && squares > 0)

@@ -22,6 +22,8 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
 
 bool TextReader::refill() {
     if (noMoreBlocks_) return false;
+    for (int slot = 0; slot < reading::FileTrail::kKept; ++slot)
+        trail_->keep(slot, kept_[slot], true);
     const std::span<char> block = trail_->fill();
     if (block.empty()) {
         failed_ = failed_ || trail_->failed();
@@ -38,13 +40,13 @@ bool TextReader::refill() {
 
 judgement::Spot TextReader::lineSpot(std::uint64_t offset) {
     if (!positions_ || !trail_) return {};
-    return trail_->itemAt(trail_->lineStartOf(offset), reading::Item::line);
+    return trail_->itemAt<LineEnd>(trail_->lineStartOf(offset));
 }
 
 judgement::Spot TextReader::wordSpot() {
     if (!positions_ || !trail_) return {};
     if (wordStart_ == kNoWord) return trail_->endSpot();
-    return trail_->itemAt(wordStart_, reading::Item::word);
+    return trail_->itemAt<WordEnd>(wordStart_);
 }
 
 judgement::Spot TextReader::endSpot() {

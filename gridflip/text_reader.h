@@ -15,6 +15,22 @@
 
 namespace gridflip {
 
+// A word is a run of bytes 33..255; bytes 0..32 part words.
+inline bool isWordByte(unsigned char c) {
+    return c > 32;
+}
+
+// Where the items the diagnosis shows end (judgement::FileTrail::itemAt):
+// an input's word, and an output's or answer's line, its CR LF left out.
+struct WordEnd {
+    static constexpr bool kLine = false;
+    bool stops(unsigned char c) const { return !isWordByte(c); }
+};
+struct LineEnd {
+    static constexpr bool kLine = true;
+    bool stops(unsigned char c) const { return c == '\n'; }
+};
+
 class TextReader {
   public:
     static constexpr std::size_t kBlockSize = reading::FileTrail::kBlockSize;
@@ -26,6 +42,9 @@ class TextReader {
 
     // True when the file failed to open or to read, or a word was no number.
     bool failed() const { return failed_; }
+    // Which of them: the file did not open; a read failed.
+    bool unopened() const { return !trail_; }
+    bool readFailed() const { return trail_ && trail_->failed(); }
 
     // True when no byte is left before the end; consumes nothing.
     bool atEnd() { return pos_ == end_ && !refill(); }
@@ -47,6 +66,11 @@ class TextReader {
         }
         skipToLineEnd();
     }
+
+    // The lines the diagnosis may still name, however far the reader goes on
+    // (a square's count, the move being read): lineSpot() answers for them.
+    static constexpr int kCountLine = 0, kMoveLine = 1;
+    void keep(int slot, std::uint64_t offset) { kept_[slot] = offset; }
 
     // For the jury's diagnosis (with `positions`; else unknown spots):
     // the offset of the next byte; the line that holds `offset`; the last
@@ -75,6 +99,7 @@ class TextReader {
     const char* end_ = nullptr;
     std::uint64_t base_ = 0;
     std::uint64_t wordStart_ = kNoWord;
+    std::uint64_t kept_[reading::FileTrail::kKept] = {kNoWord, kNoWord};
     bool wordFailed_ = false;
     bool noMoreBlocks_ = true;  // no read of the file will be made again
     bool failed_ = false;
@@ -86,7 +111,7 @@ inline std::int32_t TextReader::readInteger() {
             wordStart_ = kNoWord;
             return 0;
         }
-        if (static_cast<unsigned char>(*pos_) > 32) break;
+        if (isWordByte(static_cast<unsigned char>(*pos_))) break;
         ++pos_;
     }
     wordStart_ = offset();
@@ -95,17 +120,21 @@ inline std::int32_t TextReader::readInteger() {
     const char* p = pos_;
     while (p != end_ && p - pos_ < 9 && static_cast<unsigned char>(*p - '0') <= 9)
         digits = digits * 10 + (*p++ - '0');
-    if (p != pos_ && p != end_ && static_cast<unsigned char>(*p) <= 32) {
+    if (p != pos_ && p != end_ && !isWordByte(static_cast<unsigned char>(*p))) {
         pos_ = p;
         return digits;
     }
     char word[kMaxWord];
     std::size_t length = 0;
-    while (length < kMaxWord && !atEnd() && static_cast<unsigned char>(*pos_) > 32)
+    while (length < kMaxWord && !atEnd() && isWordByte(static_cast<unsigned char>(*pos_)))
         word[length++] = *pos_++;
     std::optional<std::int32_t> value = parseNumber({word, length});
     if (!value) {
-        failed_ = wordFailed_ = true;
+        failed_ = true;
+        // A word a failed read cut short is not known to be no number.
+        if (readFailed()) return 0;
+        wordFailed_ = true;
+        kept_[kMoveLine] = wordStart_;  // its line is named, however far the reader goes
         return 0;
     }
     return *value;

@@ -20,6 +20,7 @@ struct Spot {
     bool atEnd = false;               // no item: the file ended at `offset`
     const char* end = "end of file";  // what that end is called
     bool startLost = false;    // the item began before the held bytes: `text` starts at the first
+    bool noneHeld = false;     // with startLost: the item ended before them, `text` is empty
     bool cut = false;          // the item goes on after `text`
     std::uint64_t offset = 0;  // the item's first byte, or the end
     std::uint64_t line = 0;    // 1 + the LF bytes before `offset`
@@ -32,10 +33,11 @@ inline constexpr std::size_t kShownBytes = 30;
 // file that its judgement read, up to where its reader stops (a 0x1A mark).
 struct FileFacts {
     bool opened = false;
-    bool ended = false;      // the reader met the end of what it reads
-    bool failed = false;     // a read failed
-    std::uint64_t size = 0;  // bytes read, up to the end mark
-    std::string head;        // the first four of them, or fewer
+    bool ended = false;                    // the reader met the end of what it reads
+    bool failed = false;                   // a read failed, at offset `size`
+    std::uint64_t size = 0;                // bytes read, up to the end mark
+    std::optional<std::uint64_t> endMark;  // the 0x1A the reader stopped at
+    std::string head;                      // the first four of them, or fewer
     std::optional<std::uint64_t> firstNul;
     enum class LineEnd { none, lf, crlf } lineEnd = LineEnd::none;  // of the first line
 };
@@ -78,8 +80,8 @@ struct Result {
     // With Test::positions: each file's item that decided (known when the
     // file took part) and the facts of each file read.
     Spot input, output, answer;
-    FileFacts outputFacts, answerFacts;
-    bool trailingOutput = false;  // the output goes on after the last item
+    FileFacts inputFacts, outputFacts, answerFacts;  // the input's only for its own labels
+    bool trailingOutput = false;                     // the output goes on after the last item
     // A judge error on the jury's output as the answer, where the answer holds
     // instead one integer per line for each square: the four-argument judge's
     // answer, handed over without its jury outputs.

@@ -58,9 +58,12 @@ std::string_view FirstLineReader::clean(std::string_view rest) {
         final_ = Status::end;
         if (positions_) {
             std::size_t i = 0;
-            while (rest[i] != '\n' && rest[i] != 0x1A) ++i;
+            while (!endsFirstLine(static_cast<unsigned char>(rest[i]))) ++i;
             lineEnd_ = trail_.offsetOf(rest.data() + i);
-            if (rest[i] == '\n') trail_.firstLfAt(lineEnd_);
+            if (rest[i] == '\n')
+                trail_.firstLfAt(lineEnd_);
+            else
+                trail_.endMarkAt(lineEnd_);
             // An LF belongs to what the judgement read; a 0x1A ends the file.
             trail_.endAt(lineEnd_ + (rest[i] == '\n'));
         }
@@ -79,7 +82,7 @@ judgement::Spot FirstLineReader::spotOf(const char* clean) {
     std::size_t i = 0;
     for (;; ++i)
         if (rest_[i] != '\r' && left-- == 0) break;
-    return trail_.itemAt(trail_.offsetOf(rest_.data() + i), reading::Item::firstLine);
+    return trail_.itemAt<FirstLineEnd>(trail_.offsetOf(rest_.data() + i));
 }
 
 judgement::Spot FirstLineReader::endSpot() {

@@ -16,6 +16,18 @@
 
 namespace linematch {
 
+// The bytes that end a first line (the kernels find them a vector at a time).
+inline bool endsFirstLine(unsigned char c) {
+    return c == '\n' || c == 0x1A;
+}
+
+// Where the diagnosis's item ends: from the first difference to the end of
+// the first line, CRs included (judgement::FileTrail::itemAt).
+struct FirstLineEnd {
+    static constexpr bool kLine = false;
+    bool stops(unsigned char c) const { return endsFirstLine(c); }
+};
+
 // Hands out a file's first line as a run of clean pieces, one block at a
 // time; it never reads past the end of the line.
 class FirstLineReader {

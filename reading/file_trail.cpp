@@ -70,6 +70,7 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
             got += static_cast<std::size_t>(n);
             if (counted < got) {
                 scope = counted;
+                endMark_ = next_ + counted;
                 done_ = true;
                 break;
             }
@@ -78,6 +79,7 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
         if (options_.ctrlZEnds)
             if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
                 scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+                endMark_ = next_ + scope;
                 got += static_cast<std::size_t>(n);
                 done_ = true;
                 break;
@@ -125,6 +127,7 @@ char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, 
             scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
     }
     if (scope < got) {  // a failure past the mark is no concern of the reader's
+        endMark_ = next_ + scope;
         done_ = true;
         failed_ = false;
         return data;
@@ -142,7 +145,10 @@ char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, 
 }
 
 std::span<char> FileTrail::fill() {
-    if (done_) return {};
+    if (done_) {
+        markReached_ = endMark_.has_value();
+        return {};
+    }
     if (pending_) {  // the failure after the bytes handed out last time
         pending_ = false;
         done_ = true;
@@ -159,6 +165,7 @@ std::span<char> FileTrail::fill() {
     // The block before is kept only for the diagnosis: without it one
     // buffer serves, and the reader's data stays within half the cache.
     const int slot = started_ && options_.positions ? 1 - current_ : current_;
+    if (slot != current_) noteKept();  // before the block before is overwritten
     Block& block = blocks_[slot];
     std::size_t got = 0, scope = options_.blockSize;
     std::uint64_t lfs = 0;
@@ -174,6 +181,7 @@ std::span<char> FileTrail::fill() {
     if (size == 0) {  // the blocks held stay as they are
         done_ = true;
         pending_ = false;
+        markReached_ = endMark_.has_value();
         return {};
     }
     if (options_.positions) {
@@ -224,14 +232,15 @@ int FileTrail::byteAt(std::uint64_t offset) {
     const Block& now = blocks_[current_];
     // Only the byte just after the held ones is ever read for the diagnosis:
     // it tells whether an item that reaches their end goes on.
-    if (offset != now.start + now.size) return kUnknown;
-    if (now.size < options_.blockSize || done_ || pending_) return kNone;
+    if (offset != now.start + now.size || failed_) return kUnknown;  // a failed read: unknown
+    if (now.size < options_.blockSize || done_) return kNone;
     if (keptSize_ > 0) return static_cast<unsigned char>(kept_[0]);  // read already
     if (!after_) {
         char c;
         const std::ptrdiff_t got = read_(&c, 1);
         if (got < 0) return kUnknown;
         if (got == 0 || (options_.ctrlZEnds && c == 0x1A)) {
+            if (got > 0) endMark_ = offset, markReached_ = true;  // it ends the item shown
             done_ = true;
             return kNone;
         }
@@ -259,72 +268,64 @@ std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
     return lines + 1;
 }
 
-std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
-    const std::uint64_t held = heldStart();
-    for (std::uint64_t at = offset; at > held;)
-        if (byteAt(--at) == '\n') return at + 1;
-    const Block& now = blocks_[current_];
-    return offset < held ? offset
-                         : (held == now.start ? now : blocks_[1 - current_]).lineStartBefore;
+std::uint64_t FileTrail::lineAt(std::uint64_t offset) const {
+    if (offset < heldStart())
+        for (const Kept& kept : places_)
+            if (kept.noted && (kept.offset == offset || kept.lineStart == offset)) return kept.line;
+    return lineOf(offset);
 }
 
-judgement::Spot FileTrail::itemAt(std::uint64_t offset, Item item) {
+std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
+    const std::uint64_t held = heldStart();
+    if (offset < held) {
+        for (const Kept& kept : places_)
+            if (kept.noted && kept.offset == offset) return kept.lineStart;
+        return offset;
+    }
+    const Block& now = blocks_[current_];
+    const Block& before = blocks_[1 - current_];
+    for (const Block* block : {&now, &before}) {
+        if (!block->data || block->start < held || offset <= block->start) continue;
+        const char* data = block->data;
+        for (auto i = static_cast<std::size_t>(
+                 std::min<std::uint64_t>(offset - block->start, block->size));
+             i > 0; --i)
+            if (data[i - 1] == '\n') return block->start + i;
+    }
+    return (held == now.start ? now : before).lineStartBefore;
+}
+
+void FileTrail::noteKept() {
+    const std::uint64_t held = heldStart(), now = blocks_[current_].start;
+    for (Kept& kept : places_) {
+        if (kept.wanted < held || kept.wanted >= now || (kept.noted && kept.offset == kept.wanted))
+            continue;
+        kept.offset = kept.wanted;
+        kept.line = lineOf(kept.wanted);
+        kept.lineStart = kept.wantsLineStart ? lineStartOf(kept.wanted) : kept.wanted;
+        kept.noted = true;
+    }
+}
+
+judgement::Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) {
+    if (!started_) return endSpot();
     judgement::Spot spot;
     spot.known = true;
     spot.offset = offset;
-    spot.line = lineOf(offset);
-    if (!started_) return endSpot();
+    spot.line = lineAt(offset);
+    from = offset;
     const std::uint64_t held = heldStart();
-    std::uint64_t at = offset;
-    if (at < held) {
+    if (offset < held) {
         spot.startLost = true;
-        at = held;
+        from = held;
+        // A line that ended before the held bytes has none of them.
+        const Block& now = blocks_[current_];
+        const Block& first = held == now.start ? now : blocks_[1 - current_];
+        if (line && first.linesBefore + 1 > spot.line) {
+            spot.noneHeld = true;
+            from = kNoText;
+        }
     }
-    std::string bytes;
-    bool ended = false;
-    int previous = -1;
-    const Block& now = blocks_[current_];
-    // One byte past those shown tells whether the item goes on, and one more
-    // whether a CR there is the line end.
-    while (bytes.size() <= judgement::kShownBytes + 1) {
-        const int c = byteAt(at);
-        if (c < 0) {
-            ended = c == kNone;
-            break;
-        }
-        // The byte after the held ones only tells whether the item goes on.
-        const bool beyond = at == now.start + now.size;
-        const bool isDigit = previous >= '0' && previous <= '9';
-        bool stops = false;
-        switch (item) {
-            case Item::integer:
-                stops = c == ' ' || (c >= '\t' && c <= '\r') ||
-                        (!bytes.empty() && isDigit && (c == '+' || c == '-'));
-                break;
-            case Item::word:
-                stops = c <= 32;
-                break;
-            case Item::line:
-                stops = c == '\n';
-                break;
-            case Item::firstLine:
-                stops = c == '\n' || c == 0x1A;
-                break;
-        }
-        if (stops) {
-            ended = true;
-            if (item == Item::line && c == '\n' && !bytes.empty() && bytes.back() == '\r')
-                bytes.pop_back();
-            break;
-        }
-        if (beyond) break;
-        bytes += static_cast<char>(c);
-        previous = c;
-        ++at;
-    }
-    spot.cut = bytes.size() > judgement::kShownBytes || !ended;
-    bytes.resize(std::min(bytes.size(), judgement::kShownBytes));
-    spot.text = std::move(bytes);
     return spot;
 }
 
@@ -359,6 +360,7 @@ judgement::FileFacts FileTrail::facts() const {
     const std::optional<std::uint64_t> firstNul =
         options_.lines == Options::Lines::withoutNul && started_ ? heldNul() : firstNul_;
     if (firstNul && *firstNul < facts.size) facts.firstNul = firstNul;
+    if (markReached_ && endMark_ && *endMark_ <= scopeEnd_) facts.endMark = endMark_;
     if (firstLf_ && *firstLf_ < facts.size)
         facts.lineEnd = crBeforeFirstLf_ ? judgement::FileFacts::LineEnd::crlf
                                          : judgement::FileFacts::LineEnd::lf;

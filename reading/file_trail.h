@@ -12,6 +12,7 @@
 // by one as before.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,13 +25,14 @@
 
 namespace reading {
 
-// Where an item ends, after its first byte.
-enum class Item {
-    integer,    // check: at white space, or at a + or - straight after a digit
-    word,       // gridflip's input: at a byte 0..32
-    line,       // gridflip: at the LF, a CR before it left out
-    firstLine,  // linematch: at the LF or 0x1A
-};
+// Where an item ends is its reader's own rule, a type handed to itemAt():
+//     struct Rule {
+//         static constexpr bool kLine = ...;  // a line: a CR before the LF that ends it is
+//                                             // left out, and a line that ended before the
+//                                             // held bytes shows none of them
+//         bool stops(unsigned char c);  // asked of each byte from the first on, in order:
+//                                       // true at the first that is not the item's
+//     };
 
 class FileTrail {
   public:
@@ -92,15 +94,37 @@ class FileTrail {
     void nulAt(std::uint64_t offset);
     bool nulFound() const { return firstNul_.has_value(); }
 
-    // For the diagnosis (with `positions`): the item of kind `item` whose
-    // first byte is at `offset`, or the end of the file.
-    judgement::Spot itemAt(std::uint64_t offset, Item item);
+    // The places the reader may still name, however far it reads on: for
+    // each of kKept slots, an offset it has read and still holds. As the
+    // block that holds it is dropped, its line (and, with `lineStart`, where
+    // that line began) is noted, so that itemAt() and lineStartOf() answer
+    // for it later. Cheap: it only stores, until a block is dropped.
+    static constexpr int kKept = 2;
+    void keep(int slot, std::uint64_t offset, bool lineStart) {
+        places_[slot].wanted = offset;
+        places_[slot].wantsLineStart = lineStart;
+    }
+
+    // For the diagnosis (with `positions`): the item whose first byte is at
+    // `offset` and whose end `Rule` finds (see above), or the end of the
+    // file. `offset` is held, or a kept place or the start of its line.
+    template <class Rule>
+    judgement::Spot itemAt(std::uint64_t offset, Rule rule = {});
     judgement::Spot endSpot();
-    // The offset of the first byte of the line that holds `offset`.
+    // The offset of the first byte of the line that holds `offset`, which is
+    // held or kept.
     std::uint64_t lineStartOf(std::uint64_t offset);
+    // The reader stopped at a 0x1A at `offset` it found itself (linematch).
+    void endMarkAt(std::uint64_t offset) { endMark_ = offset, markReached_ = true; }
     judgement::FileFacts facts() const;
 
   private:
+    struct Kept {
+        std::uint64_t wanted = ~std::uint64_t{0};
+        bool wantsLineStart = false;
+        bool noted = false;  // the place below was noted for `offset`
+        std::uint64_t offset = 0, line = 0, lineStart = 0;
+    };
     struct Block {
         char* data = nullptr;  // in `own`, or in a stock of big reads
         std::unique_ptr<char[]> own;
@@ -109,6 +133,12 @@ class FileTrail {
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
         std::uint64_t lineStartBefore = 0;  // the byte after the last LF before `start`, or 0
     };
+    // Notes the kept places that lie in the block about to be dropped.
+    void noteKept();
+    // What itemAt() needs before its rule runs: the spot without its text,
+    // and where the text starts (kNoText: none of it is held).
+    static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
+    judgement::Spot spotStart(std::uint64_t offset, bool line, std::uint64_t& from);
     // Reads the next block into `block`'s own buffer and returns where it
     // is: `got` bytes, as the reads come; the block's data ends at `scope`
     // (an end mark) if sooner. The held blocks stay as they are.
@@ -127,6 +157,8 @@ class FileTrail {
     static constexpr int kNone = -1, kUnknown = -2;
     int byteAt(std::uint64_t offset);
     std::uint64_t lineOf(std::uint64_t offset) const;
+    // lineOf() for a held offset, or a kept one.
+    std::uint64_t lineAt(std::uint64_t offset) const;
     // The first NUL of the held blocks.
     std::optional<std::uint64_t> heldNul() const;
 
@@ -141,6 +173,9 @@ class FileTrail {
     std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
     bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
     std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    Kept places_[kKept];
+    std::optional<std::uint64_t> endMark_;  // where a 0x1A ended the bytes
+    bool markReached_ = false;              // and the reader asked for more there
     // Big reads: two stocks with positions (the block before stays where it
     // is while the other fills), one without; the stock in use, its bytes
     // read and those handed out. The bytes just after the block handed out,
@@ -158,5 +193,38 @@ class FileTrail {
     bool crBeforeFirstLf_ = false;
     char lastByte_ = 0;
 };
+
+template <class Rule>
+judgement::Spot FileTrail::itemAt(std::uint64_t offset, Rule rule) {
+    std::uint64_t at = 0;
+    judgement::Spot spot = spotStart(offset, Rule::kLine, at);
+    if (spot.atEnd || at == kNoText) return spot;
+    std::string bytes;
+    bool ended = false;
+    const Block& now = blocks_[current_];
+    // One byte past those shown tells whether the item goes on, and one more
+    // whether a CR there is the line end.
+    while (bytes.size() <= judgement::kShownBytes + 1) {
+        const int c = byteAt(at);
+        if (c < 0) {
+            ended = c == kNone;
+            break;
+        }
+        if (rule.stops(static_cast<unsigned char>(c))) {
+            ended = true;
+            if (Rule::kLine && c == '\n' && !bytes.empty() && bytes.back() == '\r')
+                bytes.pop_back();
+            break;
+        }
+        // The byte after the held ones only tells whether the item goes on.
+        if (at == now.start + now.size) break;
+        bytes += static_cast<char>(c);
+        ++at;
+    }
+    spot.cut = bytes.size() > judgement::kShownBytes || !ended;
+    bytes.resize(std::min(bytes.size(), judgement::kShownBytes));
+    spot.text = std::move(bytes);
+    return spot;
+}
 
 }  // namespace reading

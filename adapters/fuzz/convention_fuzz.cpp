@@ -5,12 +5,17 @@
 // status is the convention's for the verdict's class, and the jury's line is
 // short printable ASCII. The diagnosis itself is the same when every file is
 // read in random pieces as when it is read whole, and each offset and line
-// it names agrees with a plain model that looks at the whole file. Framing
-// of an input:
+// it names agrees with a plain model that looks at the whole file: a line
+// starts where a line starts, check's item N is the N-th item of its file,
+// a read failure and an end mark have their labels where they shape the
+// diagnosis. Framing of an input:
 //   byte 0  bits 0-1: the program (gridflip, linematch, check, check);
 //           bits 2-3: the convention (kattis, cms, testlib, ejudge);
 //           bit 4: the answer file is missing; bit 5: the output file is
-//           missing (not for kattis, whose output is standard input)
+//           missing (not for kattis, whose output is standard input);
+//           bit 6: reading one file fails (bytes 3, 4: which, and where);
+//           bit 7: the output's middle byte stands 65,536 to 196,352 times,
+//           so that lines and items reach past the blocks a reader holds
 //   bytes 1, 2  where the rest splits into input, output and answer (0..255
 //           of its length)
 #include <algorithm>
@@ -37,9 +42,12 @@
 
 namespace {
 
+const std::string* diagnosisShown = nullptr;  // the one being held against the model
+
 void require(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "broken: %s\n", what);
+        if (diagnosisShown) std::fprintf(stderr, "in: %s\n", diagnosisShown->c_str());
         std::abort();
     }
 }
@@ -129,30 +137,74 @@ std::string unquoted(std::string_view text) {
     return raw;
 }
 
-// Where an item of `kind` that starts at `at` ends in `bytes`.
-std::size_t itemEnd(const std::string& bytes, std::size_t at, reading::Item kind) {
+enum class Item { integer, word, line, firstLine };
+
+bool blank(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where an item of `kind` that starts at `at` ends in `bytes`. check's: a
+// sign and the digits after it, or, with no digit there, up to white space.
+std::size_t itemEnd(const std::string& bytes, std::size_t at, Item kind) {
     std::size_t end = at;
+    if (kind == Item::integer) {
+        auto c = [&bytes](std::size_t i) {
+            return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : ' ';
+        };
+        std::size_t p = at + (c(at) == '+' || c(at) == '-');
+        if (digit(c(p))) {
+            while (digit(c(p))) ++p;
+            return p;
+        }
+        while (end < bytes.size() && (end == at || !blank(c(end)))) ++end;
+        return end;
+    }
     for (; end < bytes.size(); ++end) {
         const auto c = static_cast<unsigned char>(bytes[end]);
-        const bool afterDigit = end > at && bytes[end - 1] >= '0' && bytes[end - 1] <= '9';
-        if (kind == reading::Item::integer &&
-            (c == ' ' || (c >= '\t' && c <= '\r') || (afterDigit && (c == '+' || c == '-'))))
-            break;
-        if (kind == reading::Item::word && c <= 32) break;
-        if (kind == reading::Item::line && c == '\n') {
+        if (kind == Item::word && c <= 32) break;
+        if (kind == Item::line && c == '\n') {
             if (end > at && bytes[end - 1] == '\r') --end;
             break;
         }
-        if (kind == reading::Item::firstLine && (c == '\n' || c == 0x1A)) break;
+        if (kind == Item::firstLine && (c == '\n' || c == 0x1A)) break;
     }
     return end;
 }
 
+// The offsets of check's items in `bytes`, up to the first that is no
+// integer (included): where "%d" scans them one after the other.
+std::vector<std::size_t> checkItems(const std::string& bytes) {
+    std::vector<std::size_t> items;
+    for (std::size_t at = 0;;) {
+        while (at < bytes.size() && blank(static_cast<unsigned char>(bytes[at]))) ++at;
+        if (at == bytes.size()) return items;
+        items.push_back(at);
+        const std::size_t end = itemEnd(bytes, at, Item::integer);
+        const std::size_t p = at + (bytes[at] == '+' || bytes[at] == '-');
+        if (p >= bytes.size() || !digit(static_cast<unsigned char>(bytes[p]))) return items;
+        at = end;
+    }
+}
+
+// One file as the model sees it.
+struct Seen {
+    std::string raw;    // all its bytes
+    std::string bytes;  // those its reader judges: up to the end mark (check, gridflip)
+    Item kind;
+    std::size_t failAt = std::string::npos;  // a read at or past this offset fails
+};
+
 // Holds each `NAME "item" at offset O, line L` and `NAME: end of ... at
-// offset O, line L` of a diagnosis against the whole files.
-void checkSpots(const std::string& diagnosis, const std::map<std::string, std::string>& files,
-                const std::map<std::string, reading::Item>& kinds, bool firstLineOnly) {
+// offset O, line L` of a diagnosis, and its read-failure and end-mark
+// labels, against the whole files.
+void checkSpots(const std::string& diagnosis, const std::map<std::string, Seen>& files,
+                bool firstLineOnly, bool items) {
     constexpr std::size_t kBlock = reading::FileTrail::kBlockSize;
+    if (diagnosis.empty()) return;
+    diagnosisShown = &diagnosis;
     // The parts, split at "; " outside quotes.
     std::vector<std::string> parts(1);
     bool quote = false;
@@ -171,11 +223,28 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, std::s
         }
         parts.back() += c;
     }
+    // check names its item: the N-th of each file.
+    unsigned long long place = 0;
+    if (items && std::sscanf(parts[0].c_str(), "item %llu:", &place) != 1) items = false;
+    std::map<std::string, std::size_t> failedAt, markAt, endAt;
+    std::map<std::string, bool> spotted, empty;
     for (const std::string& part : parts) {
-        for (const auto& [name, bytes] : files) {
+        for (const auto& [name, file] : files) {
+            const std::string& bytes = file.bytes;
+            unsigned long long o = 0;
+            if (std::sscanf(part.c_str(),
+                            ("reading the " + name + " failed at offset %llu").c_str(), &o) == 1)
+                failedAt[name] = o;
+            const std::string markOf = " of the " + name;
+            if (part.compare(0, 24, "0x1A end mark at offset ") == 0 &&
+                part.size() > markOf.size() &&
+                part.compare(part.size() - markOf.size(), markOf.size(), markOf) == 0)
+                markAt[name] = std::stoull(part.substr(24));
+            if (part == "empty " + name) empty[name] = true;
             if (part.compare(0, name.size(), name) != 0 || part.size() == name.size()) continue;
             std::string rest = part.substr(name.size());
             if (rest[0] != ' ' && rest[0] != ':') continue;
+            spotted[name] = true;
             const std::size_t at = rest.rfind(" at offset ");
             require(at != std::string::npos, "a spot names its offset");
             unsigned long long offset = 0, line = 0;
@@ -187,31 +256,75 @@ void checkSpots(const std::string& diagnosis, const std::map<std::string, std::s
             require(line == 1 + static_cast<std::uint64_t>(
                                     std::count(bytes.begin(), bytes.begin() + before, '\n')),
                     "the line is 1 + the LF bytes before the offset");
-            const reading::Item kind = kinds.at(name);
+            const Item kind = file.kind;
+            if (items && place > 0 && (name == "output" || name == "answer")) {
+                const std::vector<std::size_t> found = checkItems(bytes);
+                if (rest[0] == ':')
+                    require(found.size() == place - 1, "a file that ended had fewer items");
+                else
+                    require(place <= found.size() && found[place - 1] == before,
+                            "the item at the place named");
+            }
             if (rest[0] == ':') {  // the end of the file, or of the first line
                 const std::size_t end =
-                    firstLineOnly ? itemEnd(bytes, 0, reading::Item::firstLine) : bytes.size();
+                    firstLineOnly ? itemEnd(bytes, 0, Item::firstLine) : bytes.size();
                 require(before == end, "an end spot at the end");
+                require(file.failAt > end, "a failed read is no end");
+                endAt[name] = end;
+                continue;
+            }
+            if (kind == Item::line)
+                require(before == 0 || bytes[before - 1] == '\n', "a line starts a line");
+            const std::size_t end = itemEnd(bytes, before, kind);
+            if (rest.compare(0, 4, " ...") == 0 && rest.compare(0, 5, " ...\"") != 0) {
+                // None of the item held: a line whose LF lies before the
+                // held blocks, the reader a block past the first of them.
+                const std::size_t lf = bytes.find('\n', before);
+                require(kind == Item::line && lf != std::string::npos &&
+                            bytes.size() > (lf / kBlock + 2) * kBlock,
+                        "an item shown as ... ended before the held blocks");
                 continue;
             }
             const bool lost = rest.compare(0, 5, " ...\"") == 0;
             const std::size_t open = rest.find('"'), close = rest.rfind('"', at);
             const std::string shown = unquoted(rest.substr(open + 1, close - open - 1));
             const bool cut = rest.compare(close + 1, 6, " (cut)") == 0;
-            const std::size_t end = itemEnd(bytes, before, kind);
             // Shown from the item's start, or from the start of a block the
             // item reaches (the first one held).
             bool found = false;
             for (std::size_t from = lost ? (before / kBlock + 1) * kBlock : before;
                  !found && from <= end; from += kBlock) {
+                // The bytes from a failed read on are not known: an item
+                // they cut is shown up to them, and cut.
                 const std::size_t full = std::min(end - from, judgement::kShownBytes);
+                const std::size_t shownTo = from + shown.size();
                 found = bytes.compare(from, shown.size(), shown) == 0 &&
-                        (shown.size() == full ? cut == (end - from > judgement::kShownBytes)
-                                              : cut && (from + shown.size()) % kBlock == 0);
+                        (shownTo == file.failAt ? cut
+                         : shown.size() == full ? cut == (end - from > judgement::kShownBytes)
+                                                : cut && shownTo % kBlock == 0);
                 if (!lost) break;
             }
             require(found, "the item as it stands, cut at 30 bytes or where the held bytes end");
         }
+    }
+    for (const auto& [name, file] : files) {
+        // A failed read has its label, at the offset that failed, and no item.
+        if (failedAt.count(name)) {
+            require(failedAt[name] == file.failAt && file.failAt <= file.bytes.size(),
+                    "a read failed where it fails");
+            // Unless a word that is no number came first.
+            require(!spotted[name] ||
+                        parts[0].find("the " + name + " holds a word that is no number") !=
+                            std::string::npos,
+                    "a file whose read failed shows no item");
+        }
+        // The end mark: where the bytes end, labelled where a reader ends there.
+        const std::size_t mark =
+            firstLineOnly ? itemEnd(file.raw, 0, Item::firstLine) : file.raw.find('\x1a');
+        const bool hasMark = mark < file.raw.size() && file.raw[mark] == '\x1a';
+        if (markAt.count(name)) require(hasMark && markAt[name] == mark, "the end mark's place");
+        if (hasMark && ((endAt.count(name) && endAt[name] == mark) || empty[name]))
+            require(markAt.count(name) != 0, "an end at the end mark is labelled");
     }
 }
 
@@ -229,13 +342,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool answerMissing = data[0] & 16;
     const bool outputMissing = (data[0] & 32) && !kattis;
     std::string rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const bool failing = (data[0] & 64) && rest.size() >= 2;
+    int failingFile = 0;
+    std::uint8_t failingWhere = 0;
+    if (failing) {
+        failingFile = static_cast<std::uint8_t>(rest[0]) % 3;
+        failingWhere = static_cast<std::uint8_t>(rest[1]);
+        rest.erase(0, 2);
+    }
     std::size_t a = rest.size() * data[1] / 255, b = (rest.size() - a) * data[2] / 255;
-    const std::string input = rest.substr(0, a), output = rest.substr(a, b),
-                      answer = rest.substr(a + b);
+    std::string input = rest.substr(0, a), output = rest.substr(a, b), answer = rest.substr(a + b);
+    if ((data[0] & 128) && !output.empty()) {
+        const std::size_t middle = output.size() / 2;
+        const auto c = static_cast<unsigned char>(output[middle]);
+        output.insert(middle, 65536 * (1 + std::size_t{c} % 2) + 256 * std::size_t{c},
+                      output[middle]);
+    }
+    const std::string* const named[] = {&input, &output, &answer};
+    static const char* const paths[] = {"in", "out", "ans"};
+    const std::size_t failAt =
+        failing ? named[failingFile]->size() * failingWhere / 255 : std::string::npos;
     auto lay = [&](testio::MemoryIo& io) {
         io.files["in"] = input;
         if (!outputMissing) io.files["out"] = output;
         if (!answerMissing) io.files["ans"] = answer;
+        if (failing) io.failAt[paths[failingFile]] = failAt;
     };
 
     testio::MemoryIo four;
@@ -252,6 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake::MemoryStreams streams;
     lay(io);
     streams.in = output;
+    if (failing && failingFile == 1) streams.failAt = failAt;
     std::vector<std::string> args = kattis ? std::vector<std::string>{"in", "ans", "fb/"}
                                     : &convention == &adapters::cms
                                         ? std::vector<std::string>{"in", "ans", "out"}
@@ -315,20 +447,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Its spots against the whole files, as their readers see them.
     const bool lines = program.judge == linematch::judge;
     const bool squares = program.run == gridflip::run;
-    auto seen = [lines](std::string bytes) {
-        if (!lines) bytes = bytes.substr(0, bytes.find('\x1a'));
-        return bytes;
+    auto seen = [&](int i, Item kind) {
+        Seen file;
+        file.raw = *named[i];
+        file.bytes = lines ? file.raw : file.raw.substr(0, file.raw.find('\x1a'));
+        file.kind = kind;
+        if (failing && failingFile == i) file.failAt = failAt;
+        return file;
     };
-    using reading::Item;
-    checkSpots(expected,
-               {{"input", seen(input)}, {"output", seen(output)}, {"answer", seen(answer)}},
-               {{"input", Item::word},
-                {"output", lines     ? Item::firstLine
-                           : squares ? Item::line
-                                     : Item::integer},
-                {"answer", lines     ? Item::firstLine
-                           : squares ? Item::line
-                                     : Item::integer}},
-               lines);
+    const Item sides = lines ? Item::firstLine : squares ? Item::line : Item::integer;
+    checkSpots(
+        expected,
+        {{"input", seen(0, Item::word)}, {"output", seen(1, sides)}, {"answer", seen(2, sides)}},
+        lines, program.judge == check::judge);
     return 0;
 }

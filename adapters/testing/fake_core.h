@@ -95,12 +95,14 @@ class MemoryStreams final : public adapters::Streams {
   public:
     std::string in, err;
     bool failStdin = false;
-    std::size_t chunk = 1 << 16;  // the most one read() returns: a pipe's pieces
-    bool closedAtStart = false;   // as the judge may hand it over
+    std::size_t chunk = 1 << 16;             // the most one read() returns: a pipe's pieces
+    bool closedAtStart = false;              // as the judge may hand it over
+    std::size_t failAt = std::string::npos;  // a read at or past this offset fails
     std::unique_ptr<platform::InputFile> openStdin() override {
         if (closedAtStart) throw platform::MachineFault("standard input was closed");
         if (failStdin) return nullptr;
         stdinIo_.chunk = chunk;
+        if (failAt != std::string::npos) stdinIo_.failAt["stdin"] = failAt;
         stdinIo_.files["stdin"] = in;
         return stdinIo_.openRead("stdin");
     }

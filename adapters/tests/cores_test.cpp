@@ -65,16 +65,14 @@ TEST(Cores, JuryFaultsAreJudgeErrors) {
          "Різні числа на 2-ому місці!\nitem 2: the answer's item is no integer; output \"2\" at "
          "offset 2, line 1; answer \"x\" at offset 2, line 1\n"},
         {"gridflip: the answer holds no number", gridflip::judge, kSquare, "0\n", "none\n", 6,
-         "Невірний формат виводу | Wrong output format\nsquare 1: the answer cannot be read or "
-         "holds a word that is no number where one is due; answer \"none\" at offset 0, line "
-         "1\n"},
+         "Невірний формат виводу | Wrong output format\nsquare 1: the answer holds a word "
+         "that is no number where one is due; answer \"none\" at offset 0, line 1\n"},
         {"gridflip: N above 100 in the input", gridflip::judge, "1\n101\n", "0\n", "0\n", 6,
          "Невірний формат виводу | Wrong output format\nsquare 1: the input's N = 101 is above "
          "100; input \"101\" at offset 2, line 2\n"},
         {"gridflip: the output holds no number", gridflip::judge, kSquare, "zero\n", "0\n", 4,
-         "Невірний формат виводу | Wrong output format\nsquare 1: the output cannot be read or "
-         "holds a word that is no number where one is due; output \"zero\" at offset 0, line "
-         "1\n"},
+         "Невірний формат виводу | Wrong output format\nsquare 1: the output holds a word "
+         "that is no number where one is due; output \"zero\" at offset 0, line 1\n"},
         {"gridflip: trailing white space", gridflip::judge, kSquare, "0\n\r\n", "0\n", 4,
          "Невірний формат виводу, непередбачені дані у кінці файлу | Wrong output format. "
          "Unexpected data in the end of file\nthe output goes on after the last square; output "

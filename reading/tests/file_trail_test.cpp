@@ -18,6 +18,12 @@ namespace {
 constexpr std::size_t kBlock = 16;
 constexpr std::size_t kPadding = 5;
 
+// Items that run to an LF or 0x1A, as a first line does.
+struct ToLineEnd {
+    static constexpr bool kLine = false;
+    bool stops(unsigned char c) const { return c == '\n' || c == 0x1A; }
+};
+
 struct Source {
     std::string bytes;
     std::size_t piece;   // most bytes one read returns
@@ -80,7 +86,7 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
             // An item that reaches the block's end: the diagnosis looks one
             // byte past it, before the reader has touched the padding.
             const judgement::Spot spot =
-                trail.itemAt(trail.blockStart() + block.size() - 1, reading::Item::firstLine);
+                trail.itemAt<ToLineEnd>(trail.blockStart() + block.size() - 1);
             seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
         }
         // As check's scanner does: a stop byte and more over the padding.
@@ -92,7 +98,7 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
     if (positions)
         for (std::size_t k = seen.starts.size() >= 2 ? seen.starts.size() - 2 : 0;
              k < seen.starts.size(); ++k) {
-            const judgement::Spot spot = trail.itemAt(seen.starts[k], reading::Item::firstLine);
+            const judgement::Spot spot = trail.itemAt<ToLineEnd>(seen.starts[k]);
             seen.spots.push_back(spot.text + (spot.cut ? "+" : "."));
         }
     seen.failed = trail.failed();
