@@ -11,18 +11,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "adapters/driver.h"
-#include "check/judge.h"
-#include "check/run.h"
-#include "gridflip/judge.h"
-#include "linematch/judge.h"
-#include "linematch/run.h"
+#include "adapters/testing/real_files.h"
 #include "platform/posix_calls.h"
 #include "tests/harness/sandbox.h"
 
 namespace {
 
 using platform::posix::SystemCalls;
+using namespace realfiles;
 
 enum class Call { fstat, read, close };
 
@@ -74,29 +70,6 @@ class Injected {
     bool fired() const { return faultMet; }
 };
 
-// Standard output and error kept in memory; standard input the real one.
-class CapturedIo final : public platform::ForwardingIo {
-  public:
-    using ForwardingIo::ForwardingIo;
-    std::string out;
-    bool writeStdout(std::string_view bytes) override {
-        out.append(bytes);
-        return true;
-    }
-};
-
-class CapturedStreams final : public platform::Streams {
-  public:
-    std::string err;
-    std::unique_ptr<platform::InputFile> openStdin() override {
-        return platform::systemStreams().openStdin();
-    }
-    bool writeStderr(std::string_view bytes) override {
-        err.append(bytes);
-        return true;
-    }
-};
-
 // Standard input on a file for the lifetime of the object.
 class StdinFrom {
   public:
@@ -114,30 +87,6 @@ class StdinFrom {
     int saved_;
 };
 
-struct Program {
-    const char* name;
-    adapters::Judge judge;
-    std::string input, output, answer;  // an accepted test
-    bool readsInput;
-};
-
-const Program kPrograms[] = {
-    {"gridflip", gridflip::judge, "1\n1\n1 1\n1 1\n", "0\n", "0\n", true},
-    {"linematch", linematch::judge, "", "1 2 3\n", "1 2 3\n", false},
-    {"check", check::judge, "", "1 2 3\n", "1 2 3\n", false},
-};
-
-const adapters::Convention* const kConventions[] = {&adapters::kattis, &adapters::cms,
-                                                    &adapters::testlib, &adapters::ejudge};
-
-// The judge's call of the test in `dir`; Kattis has the output on standard
-// input.
-std::vector<std::string> arguments(const adapters::Convention& c, const blackbox::Sandbox& dir) {
-    if (&c == &adapters::kattis) return {dir.path("in"), dir.path("ans"), dir.path("fb/")};
-    if (&c == &adapters::cms) return {dir.path("in"), dir.path("ans"), dir.path("out")};
-    return {dir.path("in"), dir.path("out"), dir.path("ans")};
-}
-
 struct Outcome {
     int status;
     std::string out, err;
@@ -151,7 +100,7 @@ Outcome judged(const Program& p, const adapters::Convention& c, const blackbox::
     StdinFrom stdinFile(dir.path("out"));
     std::optional<Injected> injected;
     if (f) injected.emplace(*f);
-    int status = adapters::run(c, p.judge, p.name, arguments(c, dir), io, streams);
+    int status = adapters::run(c, p.judge, p.name, arguments(c, dir.path("")), io, streams);
     if (f) {
         EXPECT_TRUE(injected->fired()) << "the fault was never met";
     }
@@ -214,22 +163,7 @@ TEST(MachineFaults, EveryFormGivesAJudgeErrorWithTheReason) {
 // verdict was not delivered: "report", testlib's result file in both forms,
 // Kattis's feedback file.
 TEST(MachineFaults, AVerdictFileWhoseCloseFailsIsLeftEmpty) {
-    struct Case {
-        const char* what;
-        const adapters::Convention* convention;  // null: the four-argument program
-        int (*run)(const std::vector<std::string>&, platform::Io&);
-        std::vector<std::string> extra;  // arguments after the three files
-        const char* file;
-        int status;
-    };
-    const Case cases[] = {
-        {"check's report", nullptr, check::run, {}, "report", 1},
-        {"linematch's report", nullptr, linematch::run, {}, "report", 1},
-        {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
-        {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
-        {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb/judgemessage.txt", 1},
-    };
-    for (const Case& c : cases) {
+    for (const VerdictFile& c : kVerdictFiles) {
         SCOPED_TRACE(c.what);
         blackbox::Sandbox dir;
         layOut(dir, kPrograms[2]);
@@ -243,7 +177,7 @@ TEST(MachineFaults, AVerdictFileWhoseCloseFailsIsLeftEmpty) {
         StdinFrom stdinFile(dir.path("out"));
         int status;
         if (c.convention) {
-            std::vector<std::string> args = arguments(*c.convention, dir);
+            std::vector<std::string> args = arguments(*c.convention, dir.path(""));
             for (const std::string& a : c.extra) args.push_back(a == "res" ? file : a);
             Injected injected(Fault{file, Call::close, EIO});
             status = adapters::run(*c.convention, check::judge, "check", args, io, streams);

@@ -6,42 +6,19 @@
 // runs under Wine in the Windows build.
 #include <windows.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "adapters/driver.h"
-#include "check/judge.h"
-#include "check/run.h"
-#include "gridflip/judge.h"
-#include "linematch/judge.h"
-#include "linematch/run.h"
+#include "adapters/testing/real_files.h"
+#include "platform/testing/plain_checks.h"
 #include "platform/windows_calls.h"
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void expect(bool ok, const std::string& what) {
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
-
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
+using namespace realfiles;
+using plain::expect;
+using plain::read;
+using plain::write;
 using platform::windows::SystemCalls;
 
 enum class Call { read, close };
@@ -101,28 +78,6 @@ struct Injected {
     ~Injected() { platform::windows::calls = real; }
 };
 
-class CapturedIo final : public platform::ForwardingIo {
-  public:
-    using ForwardingIo::ForwardingIo;
-    std::string out;
-    bool writeStdout(std::string_view bytes) override {
-        out.append(bytes);
-        return true;
-    }
-};
-
-class CapturedStreams final : public platform::Streams {
-  public:
-    std::string err;
-    std::unique_ptr<platform::InputFile> openStdin() override {
-        return platform::systemStreams().openStdin();
-    }
-    bool writeStderr(std::string_view bytes) override {
-        err.append(bytes);
-        return true;
-    }
-};
-
 // Standard input on the file "out" for the lifetime of the object.
 struct StdinFromOut {
     HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
@@ -134,28 +89,6 @@ struct StdinFromOut {
         CloseHandle(file);
     }
 };
-
-struct Program {
-    const char* name;
-    adapters::Judge judge;
-    std::string input, output, answer;  // an accepted test
-    bool readsInput;
-};
-
-const Program kPrograms[] = {
-    {"gridflip", gridflip::judge, "1\n1\n1 1\n1 1\n", "0\n", "0\n", true},
-    {"linematch", linematch::judge, "", "1 2 3\n", "1 2 3\n", false},
-    {"check", check::judge, "", "1 2 3\n", "1 2 3\n", false},
-};
-
-const adapters::Convention* const kConventions[] = {&adapters::kattis, &adapters::cms,
-                                                    &adapters::testlib, &adapters::ejudge};
-
-std::vector<std::string> arguments(const adapters::Convention& c) {
-    if (&c == &adapters::kattis) return {"in", "ans", "fb\\"};
-    if (&c == &adapters::cms) return {"in", "ans", "out"};
-    return {"in", "out", "ans"};
-}
 
 void layOut(const Program& p) {
     write("in", p.input);
@@ -184,7 +117,7 @@ void readFaultsAreJudgeErrors() {
                     int status;
                     {
                         Injected fault(fromStdin ? "" : file, Call::read, error, input.file);
-                        status = adapters::run(*c, p.judge, p.name, arguments(*c), io, streams);
+                        status = adapters::run(*c, p.judge, p.name, arguments(*c, ""), io, streams);
                         expect(faultMet, row + ": the fault met");
                     }
                     const std::string reason = "cannot read " +
@@ -201,22 +134,7 @@ void readFaultsAreJudgeErrors() {
 
 // A verdict file whose close fails is left empty, and the status says so.
 void aFailedCloseLeavesNothing() {
-    struct Case {
-        const char* what;
-        const adapters::Convention* convention;  // null: the four-argument program
-        int (*run)(const std::vector<std::string>&, platform::Io&);
-        std::vector<std::string> extra;
-        const char* file;
-        int status;
-    };
-    const Case cases[] = {
-        {"check's report", nullptr, check::run, {}, "report", 1},
-        {"linematch's report", nullptr, linematch::run, {}, "report", 1},
-        {"testlib's result file", &adapters::testlib, nullptr, {"res"}, "res", 3},
-        {"testlib's XML result file", &adapters::testlib, nullptr, {"res", "-appes"}, "res", 3},
-        {"Kattis's feedback file", &adapters::kattis, nullptr, {}, "fb\\judgemessage.txt", 1},
-    };
-    for (const Case& c : cases) {
+    for (const VerdictFile& c : kVerdictFiles) {
         layOut(kPrograms[2]);
         write("out", "1 2 4\n");  // a wrong answer: every form writes its file
         auto system = platform::systemIo(
@@ -229,7 +147,7 @@ void aFailedCloseLeavesNothing() {
         {
             Injected fault(c.file, Call::close, ERROR_NETNAME_DELETED, input.file);
             if (c.convention) {
-                std::vector<std::string> args = arguments(*c.convention);
+                std::vector<std::string> args = arguments(*c.convention, "");
                 args.insert(args.end(), c.extra.begin(), c.extra.end());
                 status = adapters::run(*c.convention, check::judge, "check", args, io, streams);
             } else {
@@ -255,11 +173,10 @@ int main() {
     SetCurrentDirectoryA(work.c_str());
     readFaultsAreJudgeErrors();
     aFailedCloseLeavesNothing();
-    for (const char* name : {"in", "out", "ans", "res", "report", "fb\\judgemessage.txt"})
+    for (const char* name : {"in", "out", "ans", "res", "report", "fb/judgemessage.txt"})
         DeleteFileA(name);
     RemoveDirectoryA("fb");
     SetCurrentDirectoryA(folder);
     RemoveDirectoryA(work.c_str());
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return plain::summary();
 }

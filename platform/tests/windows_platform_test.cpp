@@ -6,35 +6,18 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/testing/plain_checks.h"
 #include "platform/windows_calls.h"
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void expect(bool ok, const char* what) {
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL %s\n", what);
-    }
-}
-
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using plain::expect;
+using plain::read;
+using plain::write;
 
 using platform::windows::SystemCalls;
 
@@ -284,6 +267,5 @@ int main() {
         DeleteFileA(name);
     SetCurrentDirectoryA(folder);
     RemoveDirectoryA(work.c_str());
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return plain::summary();
 }
