@@ -140,9 +140,11 @@ TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
 
 // Long runs of nothing but integers and blanks, as identical files hold, go
 // through the paths' whole-run loops: one doubt (another byte in one file, a
-// byte that is no integer's, a sign before a blank, a blank turned into a
-// digit) at every place of the first 1.5 KiB, and lengths around the runs'
-// ends, must give the twin's stretch.
+// byte that is no integer's, each a neighbour of a class the loops look up,
+// a sign before a blank, a blank turned into a digit) at every place of the
+// first 1.5 KiB, and lengths around the runs' ends, must give the twin's
+// stretch. Also where the last blank lies runs before the doubt, past runs
+// of digits and signs alone.
 TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
     std::mt19937 random(31);
     std::string text;
@@ -153,7 +155,11 @@ TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
         if (random() % 64 == 0) text += std::string(1 + random() % 300, '7') + " ";
     }
     const std::string digitsOnly(1500, '3');
-    for (const std::string& base : {text, digitsOnly}) {
+    std::string signsAfterBlanks = text.substr(0, 300);
+    while (signsAfterBlanks.size() < 2100) signsAfterBlanks += "12-3+45";
+    const char others[] = {'.', '\x08', '\x0e', '\x1f', '!',    '*',           ',',
+                           '/', ':',    '\x70', '\xb0', '\xa0', '\x2b' + 0x40, '\0'};
+    for (const std::string& base : {text, digitsOnly, signsAfterBlanks}) {
         for (std::size_t n :
              {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{511},
               std::size_t{1024}, std::size_t{1500}, base.size()}) {
@@ -170,7 +176,7 @@ TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
                         b[at] = b[at] == '5' ? '6' : '5';
                         break;
                     case 1:
-                        a[at] = b[at] = '.';
+                        a[at] = b[at] = others[at % std::size(others)];
                         break;
                     case 2:
                         a[at] = b[at] = '-';
