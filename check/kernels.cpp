@@ -422,14 +422,26 @@ CPU_TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n
 // for the others). Returns where it stopped.
 constexpr char kDigit = 1, kSign = 2, kBlank = 4;
 
+struct RunClasses {
+    char byte[64];
+};
+
+constexpr RunClasses runClasses() {
+    RunClasses t{};
+    for (char c = '0'; c <= '9'; ++c) t.byte[static_cast<unsigned char>(c)] = kDigit;
+    t.byte[static_cast<unsigned char>('+')] = t.byte[static_cast<unsigned char>('-')] = kSign;
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        t.byte[static_cast<unsigned char>(c)] = kBlank;
+    return t;
+}
+
+// A table in the image, not on the stack: some compilers for Windows do not
+// align the stack for vectors.
+constexpr RunClasses kRunClasses = runClasses();
+
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
                                               std::size_t n, std::size_t& marked, SameScan& mark) {
-    alignas(64) char table[64] = {};
-    for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = kDigit;
-    table[static_cast<unsigned char>('+')] = table[static_cast<unsigned char>('-')] = kSign;
-    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        table[static_cast<unsigned char>(c)] = kBlank;
-    const __m512i classes = _mm512_load_si512(table);
+    const __m512i classes = _mm512_loadu_si512(kRunClasses.byte);
     const __m512i below64 = _mm512_set1_epi8(64);
     std::size_t pos = 0;
     std::uint64_t digitBefore = 0, signBefore = 0;
