@@ -76,7 +76,10 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
             }
             continue;
         }
-        if (options_.ctrlZEnds)
+        // A read that fills the block whole is the last of it: the mark can
+        // wait for the reader, who stops at that byte anyway.
+        const bool last = got + static_cast<std::size_t>(n) == options_.blockSize;
+        if (options_.ctrlZEnds && !(last && options_.readerFindsMark && !options_.positions))
             if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
                 scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
                 endMark_ = next_ + scope;
@@ -142,6 +145,15 @@ std::span<char> FileTrail::fill() {
     current_ = slot;
     started_ = true;
     return {data, size};
+}
+
+void FileTrail::markAt(std::uint64_t offset) {
+    Block& block = blocks_[current_];
+    const auto kept = static_cast<std::size_t>(offset - block.start);
+    size_ -= block.size - kept;
+    block.size = kept;
+    endMark_ = offset;
+    done_ = true;
 }
 
 void FileTrail::endAt(std::uint64_t offset) {

@@ -36,7 +36,12 @@ class FileTrail {
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 
     struct Options {
-        bool ctrlZEnds = true;   // the file ends at its first 0x1A
+        bool ctrlZEnds = true;  // the file ends at its first 0x1A
+        // Without positions: a block that one read fills whole is handed out
+        // without looking for the 0x1A, for a reader whose own rules stop at
+        // that byte and who reports the first one it meets (markAt). It saves
+        // a pass over every block; the reads stay the same.
+        bool readerFindsMark = false;
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
         // With positions: what the trail counts of each block as it comes
         // in (reading/block_count.h).
@@ -108,6 +113,10 @@ class FileTrail {
     std::uint64_t lineStartOf(std::uint64_t offset);
     // The reader stopped at a 0x1A at `offset` it found itself (linematch).
     void endMarkAt(std::uint64_t offset) { endMark_ = offset, markReached_ = true; }
+    // With readerFindsMark: the reader met a 0x1A at `offset` in the block
+    // fill() last returned, the first of the bytes not looked at. The bytes
+    // end there, and no fill reads again.
+    void markAt(std::uint64_t offset);
     judgement::FileFacts facts() const;
 
   private:

@@ -160,6 +160,59 @@ TEST(CompareSequences, ShortcutsGiveThePairByPairVerdictAtTheEdges) {
         }
 }
 
+// A 0x1A in a block that one read filled whole is left to the scanner, which
+// stops at it: the verdict and pair number must be those of the files cut
+// at their first 0x1A. Marks at block edges, inside a number, after a sign
+// or a blank, in one file or both, with integers or other bytes after them.
+TEST(CompareSequences, AnEndMarkInABlockReadWholeEndsTheFile) {
+    std::mt19937 random(20261231);
+    std::string text;
+    for (int i = 0; text.size() < 3 * check::IntScanner::kBlockSize; ++i)
+        text += std::to_string(static_cast<int>(random()) >> 8) + (i % 9 ? " " : "\n");
+    const std::size_t block = check::IntScanner::kBlockSize;
+    const std::size_t places[] = {0, 1, 2, block - 1, block, block + 1, 2 * block - 1, 100003};
+    auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); };
+    struct Change {
+        const char* name;
+        bool output, answer;
+        std::string mark;  // written over the bytes at the place
+    };
+    const Change changes[] = {
+        {"output", true, false, "\x1a"},
+        {"answer", false, true, "\x1a"},
+        {"both", true, true, "\x1a"},
+        {"both, then digits", true, true,
+         "\x1a"
+         "5"},
+        {"output, after a sign", true, false, "-\x1a"},
+        {"output, after a blank", true, false,
+         " \x1a"
+         "x"},
+    };
+    int marked = 0;
+    for (std::size_t place : places)
+        for (const Change& change : changes)
+            for (std::size_t shift : {std::size_t{0}, std::size_t{7}}) {
+                std::string output = text, answer = text;
+                if (change.output) output.replace(place, change.mark.size(), change.mark);
+                if (change.answer) answer.replace(place + shift, change.mark.size(), change.mark);
+                const Comparison expected =
+                    compare(cut(output), cut(answer), check::Walk::pairByPair, block);
+                marked += expected.outcome != Outcome::difference;
+                for (std::size_t chunk : {block, block - 4000, 2 * block}) {
+                    SCOPED_TRACE(testing::Message() << change.name << " at " << place << "+"
+                                                    << shift << ", chunk " << chunk);
+                    EXPECT_EQ(compare(output, answer, check::Walk::pairByPair, chunk), expected);
+                    for (std::optional<cpu::Path> path : runnablePaths())
+                        EXPECT_EQ(compare(output, answer, check::Walk::shortcuts, chunk, path),
+                                  expected)
+                            << nameOf(path);
+                }
+            }
+    // Not every case is a mere difference before the mark.
+    EXPECT_GT(marked, 10);
+}
+
 // Random pairs, mostly equal or laid out otherwise, with a small change
 // somewhere: the shortcuts must give exactly the verdict and pair number of
 // the integer-by-integer run.
