@@ -57,7 +57,7 @@ function importValidator(string $packageZip, string $tmpDir): array
         }
     }
     if (count($validatorFiles) == 0) {
-        refuse('Custom validator specified but not found.');
+        refuse('problem.yaml asks for a custom validator, but the zip holds no output_validators/ files.');
     }
     // File(s) have to share common directory. (DOMjudge's mb_substr and
     // mb_strrpos: the same on these ASCII names, without php-mbstring.)
