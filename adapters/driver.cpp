@@ -81,18 +81,15 @@ std::string writeFiles(const Delivery& delivery, const judgement::Test& test, pl
 int deliver(const Convention& convention, const judgement::Result& result,
             const std::string& diagnosis, Call call, platform::Io& io, Streams& streams) {
     Delivery delivery = convention.format(result, diagnosis, call);
-    std::string failed = writeFiles(delivery, call.test, io);
-    if (!failed.empty()) {
-        // The verdict cannot reach the judge as the convention wants it: say
-        // so on the streams that are left.
+    // Where the verdict cannot reach the judge as the convention wants it,
+    // the judge is told why on the streams that are left.
+    const auto fallBack = [&](const std::string& why) {
         call.streamsOnly = true;
-        delivery = convention.format(judgeError(failed), diagnosis, call);
-    }
+        delivery = convention.format(judgeError(why), diagnosis, call);
+    };
+    if (std::string failed = writeFiles(delivery, call.test, io); !failed.empty()) fallBack(failed);
     if (!delivery.out.empty() && !io.writeStdout(delivery.out)) {
-        // The same for the score on standard output: the judge is told why
-        // it has none.
-        call.streamsOnly = true;
-        delivery = convention.format(judgeError("cannot write standard output"), diagnosis, call);
+        fallBack("cannot write standard output");
         if (!delivery.err.empty()) streams.writeStderr(delivery.err);
         return convention.failStatus;
     }

@@ -21,7 +21,7 @@ reading::FileTrail::Options trailOptions(CtrlZ ctrlZ, std::size_t blockSize, boo
     options.positions = positions;
     // No scan passes a 0x1A, so the scanner finds the mark where it stops
     // (nextAcrossBlocks); the jury's counts of each block look for it anyway.
-    options.readerFindsMark = !positions;
+    options.readerFindsMark = true;
     // An item holding a NUL is no integer: it decides, so the trail need not look.
     options.lines = reading::FileTrail::Options::Lines::withoutNul;
     options.blockSize = blockSize;
@@ -35,7 +35,6 @@ IntScanner::IntScanner(platform::InputFile& file, CtrlZ ctrlZ, std::size_t block
                        bool positions)
     : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
              trailOptions(ctrlZ, blockSize, positions)),
-      marksUnsought_(ctrlZ == CtrlZ::endsInput && !positions),
       begin_(stop_),
       pos_(stop_),
       end_(stop_) {}
@@ -66,7 +65,7 @@ Scan IntScanner::nextAcrossBlocks(Integer& value) {
         if (pos_ != end_) {
             // Every scan and shortcut stops at a 0x1A, so the first one met
             // is the block's first: the input ends there.
-            if (!marksUnsought_ || *pos_ != 0x1A) break;
+            if (*pos_ != 0x1A || !trail_.leavesMarkToReader()) break;
             trail_.markAt(offset());
             end_ = pos_;
         }

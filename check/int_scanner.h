@@ -91,8 +91,7 @@ class IntScanner {
     std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(pos_ - begin_); }
 
     reading::FileTrail trail_;
-    const bool marksUnsought_;  // a block read whole may still hold the 0x1A that ends it
-    const char* begin_;         // the block's first byte, at offset base_
+    const char* begin_;  // the block's first byte, at offset base_
     const char* pos_;
     const char* end_;
     std::uint64_t base_ = 0;

@@ -292,7 +292,7 @@ bool holdsOneValuePerSquare(platform::Io& io, const std::string& path, std::int6
             const auto c = static_cast<unsigned char>(buffer[i]);
             if (c == 0x1A) {  // the end of the file, as the readers take it
                 ended = true;
-            } else if (c <= ' ') {
+            } else if (!isWordByte(c)) {
                 if (inWord && !digits) return false;
                 inWord = false;
                 if (c == '\n') wordOnLine = false;

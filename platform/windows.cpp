@@ -108,6 +108,10 @@ std::string windowsError(DWORD error) {
     return "Windows error " + std::to_string(error);
 }
 
+[[noreturn]] void throwMachineFault(const std::string& path, DWORD error) {
+    throw MachineFault("cannot open " + path + ": " + windowsError(error));
+}
+
 bool isDiskFile(HANDLE h) {
     return calls.getFileType(h) == FILE_TYPE_DISK;
 }
@@ -258,8 +262,7 @@ class WindowsIo final : public Io {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
         if (h == INVALID_HANDLE_VALUE) {
             DWORD error = GetLastError();
-            if (isMachineError(error))
-                throw MachineFault("cannot open " + path + ": " + windowsError(error));
+            if (isMachineError(error)) throwMachineFault(path, error);
             return nullptr;
         }
         return std::make_unique<WindowsInput>(h, true);
@@ -269,8 +272,7 @@ class WindowsIo final : public Io {
         DWORD attributes = calls.getFileAttributes(widePath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
         DWORD error = GetLastError();
-        if (isMachineError(error))
-            throw MachineFault("cannot open " + path + ": " + windowsError(error));
+        if (isMachineError(error)) throwMachineFault(path, error);
         return false;
     }
 

@@ -49,8 +49,7 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
     }
     // With lines to count, each piece is counted as its end mark is looked
     // for, in one pass while its bytes are fresh; `counted` bytes are done.
-    const bool fused =
-        options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
+    const bool fused = countsWhileGathering();
     std::size_t counted = 0;
     // Gathers the whole block: a pipe hands it over in pieces.
     while (got < options_.blockSize) {
@@ -79,7 +78,7 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
         // A read that fills the block whole is the last of it: the mark can
         // wait for the reader, who stops at that byte anyway.
         const bool last = got + static_cast<std::size_t>(n) == options_.blockSize;
-        if (options_.ctrlZEnds && !(last && options_.readerFindsMark && !options_.positions))
+        if (options_.ctrlZEnds && !(last && leavesMarkToReader()))
             if (const void* mark = std::memchr(data + got, 0x1A, static_cast<std::size_t>(n))) {
                 scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
                 endMark_ = next_ + scope;
@@ -113,8 +112,7 @@ std::span<char> FileTrail::fill() {
     std::uint64_t lfs = 0;
     bool nul = false;
     char* const data = gather(block, got, scope, lfs, nul);
-    const bool fused =
-        options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
+    const bool fused = countsWhileGathering();
     const std::size_t size = std::min(got, scope);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
         done_ = false;

@@ -117,9 +117,18 @@ class FileTrail {
     // fill() last returned, the first of the bytes not looked at. The bytes
     // end there, and no fill reads again.
     void markAt(std::uint64_t offset);
+    // A block that one read fills whole is handed out unsearched: the reader
+    // must take the first 0x1A it meets as the end (markAt).
+    bool leavesMarkToReader() const {
+        return options_.ctrlZEnds && options_.readerFindsMark && !options_.positions;
+    }
     judgement::FileFacts facts() const;
 
   private:
+    // Each piece's lines are counted as its end mark is looked for.
+    bool countsWhileGathering() const {
+        return options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
+    }
     struct Kept {
         std::uint64_t wanted = ~std::uint64_t{0};
         bool wantsLineStart = false;
