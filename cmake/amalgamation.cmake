@@ -22,23 +22,34 @@ endif()
 set(CHECKERS_MAKE_SINGLE_FILES OFF)
 if(WIN32 OR CHECKERS_FUZZ OR (NOT single_files STREQUAL "AUTO" AND NOT single_files))
   # Neither wanted nor made here (the Windows sub-build takes the host's).
-elseif(single_files STREQUAL "AUTO")
-  find_package(Python3 COMPONENTS Interpreter)
-  set(CHECKERS_MAKE_SINGLE_FILES ${Python3_Interpreter_FOUND})
 else()
   find_package(Python3 COMPONENTS Interpreter)
-  if(NOT Python3_Interpreter_FOUND)
+  if(Python3_Interpreter_FOUND)
+    set(CHECKERS_MAKE_SINGLE_FILES ON)
+  elseif(NOT single_files STREQUAL "AUTO")
     message(FATAL_ERROR "The packages carry the single-file sources, which cmake/amalgamate.py makes, and "
                         "Python 3 was not found: install it (sudo apt-get install python3), or configure "
                         "with -DCHECKERS_SINGLE_FILES=OFF -DCHECKERS_PACKAGE_SOURCES=OFF to build without them.")
   endif()
-  set(CHECKERS_MAKE_SINGLE_FILES ON)
 endif()
 set(CHECKERS_AMALGAMATION_DIR ${PROJECT_BINARY_DIR}/amalgamation)
 # The build and run scripts of a Kattis/DOMjudge output validator folder, the
 # same for the prebuilt program and its single-file source.
 set(CHECKERS_KATTIS_SCRIPTS ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/build
                             ${PROJECT_SOURCE_DIR}/adapters/programs/kattis/run)
+
+# Lays out such a folder: CHECKER (made by DEPENDS) copied in as FOLDER/MEMBER
+# beside the two scripts; OUT names the three files.
+function(checkers_validator_folder folder checker member depends comment out)
+  set(files ${folder}/${member} ${folder}/build ${folder}/run)
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${checker} ${CHECKERS_KATTIS_SCRIPTS} ${folder}/
+    DEPENDS ${depends} ${CHECKERS_KATTIS_SCRIPTS}
+    COMMENT "${comment}")
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
 
 # The targets `target` links, transitively (itself included).
 function(_checkers_link_closure target out)
@@ -125,13 +136,8 @@ function(checkers_amalgamate)
     # amalgamation/kattis/PROGRAM/ (build, run, PROGRAM-kattis.cpp).
     if(program MATCHES "^(.+)-kattis$")
       set(folder ${CHECKERS_AMALGAMATION_DIR}/kattis/${CMAKE_MATCH_1})
-      set(folder_files ${folder}/${program}.cpp ${folder}/build ${folder}/run)
-      add_custom_command(
-        OUTPUT ${folder_files}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-        COMMAND ${CMAKE_COMMAND} -E copy ${output} ${CHECKERS_KATTIS_SCRIPTS} ${folder}/
-        DEPENDS ${output} ${CHECKERS_KATTIS_SCRIPTS}
-        COMMENT "validator folder kattis/${CMAKE_MATCH_1}/ of ${program}.cpp")
+      checkers_validator_folder(${folder} ${output} ${program}.cpp ${output}
+                                "validator folder kattis/${CMAKE_MATCH_1}/ of ${program}.cpp" folder_files)
       list(APPEND folders_files ${folder_files})
       set(src ${CMAKE_INSTALL_DATAROOTDIR}/${CHECKERS_PACKAGE_NAME}/src)
       install(FILES ${output} DESTINATION ${src}/kattis/${CMAKE_MATCH_1})
