@@ -7,6 +7,19 @@
 #include "reading/block_count.h"
 
 namespace reading {
+namespace {
+
+// A buffer of `size` bytes that starts on a cache line: the kernel copies
+// into one that starts off a line about a tenth slower, and on big files
+// that copy is most of the time spent.
+char* lineAligned(std::unique_ptr<char[]>& own, std::size_t size) {
+    constexpr std::size_t kLine = 64;
+    own = std::make_unique_for_overwrite<char[]>(size + kLine - 1);
+    const auto at = reinterpret_cast<std::uintptr_t>(own.get());
+    return own.get() + (kLine - at % kLine) % kLine;
+}
+
+}  // namespace
 
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
@@ -40,9 +53,8 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
 
 char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
                         bool& nul) {
-    if (!block.own)
-        block.own = std::make_unique_for_overwrite<char[]>(options_.blockSize + options_.padding);
-    char* data = block.own.get();
+    if (!block.own) block.buffer = lineAligned(block.own, options_.blockSize + options_.padding);
+    char* data = block.buffer;
     if (after_) {
         data[got++] = *after_;
         after_.reset();
@@ -93,6 +105,65 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
     return data;
 }
 
+char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul) {
+    const std::size_t stockSize = options_.blockSize * options_.readBlocks;
+    if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
+        if (stocks_[stock_].own && options_.positions) stock_ = 1 - stock_;
+        Stock& stock = stocks_[stock_];
+        if (!stock.own) stock.data = lineAligned(stock.own, stockSize + options_.padding);
+        stocked_ = handed_ = 0;
+    }
+    char* const stock = stocks_[stock_].data;
+    if (after_) {
+        stock[stocked_++] = *after_;
+        after_.reset();
+    }
+    // A file fills the stock in one read, a pipe in pieces. A piece that
+    // ends within a block is searched for the mark at once, so that the
+    // reads stop there as they do a block at a time; whole blocks are
+    // searched as they are handed out.
+    while (stocked_ - handed_ < options_.blockSize && !stockMarked_) {
+        const std::ptrdiff_t n = read_(stock + stocked_, stockSize - stocked_);
+        if (n <= 0) {
+            failed_ = n < 0;
+            done_ = true;
+            break;
+        }
+        const std::size_t from = stocked_;
+        stocked_ += static_cast<std::size_t>(n);
+        if (options_.ctrlZEnds && stocked_ % options_.blockSize != 0 &&
+            std::memchr(stock + from, 0x1A, static_cast<std::size_t>(n)))
+            stockMarked_ = true;
+    }
+    char* const data = stock + handed_;
+    got = std::min(stocked_ - handed_, options_.blockSize);
+    handed_ += got;
+    if (countsWhileGathering()) {  // the end mark, and the lines with it, in one pass
+        std::size_t mark = 0;
+        lfs = options_.lines == Options::Lines::withoutNul ? linesToMark(data, got, mark)
+                                                           : countLinesToMark(data, got, nul, mark);
+        scope = std::min(scope, mark);
+    } else if (options_.ctrlZEnds && !(got == options_.blockSize && leavesMarkToReader())) {
+        if (const void* mark = std::memchr(data, 0x1A, got))
+            scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+    }
+    if (scope < got) {
+        endMark_ = next_ + scope;
+        done_ = true;
+        return data;
+    }
+    // The padding of this block is the start of the next one.
+    keptSize_ = std::min(std::max<std::size_t>(options_.padding, 1), stocked_ - handed_);
+    if (keptSize_ > 0) {
+        if (!kept_)
+            kept_ =
+                std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(options_.padding, 1));
+        keptAt_ = stock + handed_;
+        std::memcpy(kept_.get(), keptAt_, keptSize_);
+    }
+    return data;
+}
+
 std::span<char> FileTrail::fill() {
     if (done_) {
         markReached_ = endMark_.has_value();
@@ -103,6 +174,14 @@ std::span<char> FileTrail::fill() {
         done_ = true;
         return {};
     }
+    if (keptSize_ > 0) {  // the next block's first bytes, as read
+        std::memcpy(keptAt_, kept_.get(), keptSize_);
+        keptSize_ = 0;
+    }
+    // Past a whole first block the file is big: reads of several blocks.
+    if (started_ && !big_ && options_.readBlocks > 1 &&
+        blocks_[current_].size == options_.blockSize)
+        big_ = true;
     // The block before is kept only for the diagnosis: without it one
     // buffer serves, and the reader's data stays within half the cache.
     const int slot = started_ && options_.positions ? 1 - current_ : current_;
@@ -111,7 +190,7 @@ std::span<char> FileTrail::fill() {
     std::size_t got = 0, scope = options_.blockSize;
     std::uint64_t lfs = 0;
     bool nul = false;
-    char* const data = gather(block, got, scope, lfs, nul);
+    char* const data = big_ ? take(got, scope, lfs, nul) : gather(block, got, scope, lfs, nul);
     const bool fused = countsWhileGathering();
     const std::size_t size = std::min(got, scope);
     if (done_ && failed_ && size > 0) {  // the bytes first, the failure at the next fill
@@ -186,6 +265,14 @@ int FileTrail::byteAt(std::uint64_t offset) {
     // it tells whether an item that reaches their end goes on.
     if (offset != now.start + now.size || failed_) return kUnknown;  // a failed read: unknown
     if (now.size < options_.blockSize || done_) return kNone;
+    if (keptSize_ > 0) {  // read already, into the stock
+        if (options_.ctrlZEnds && kept_[0] == 0x1A) {
+            endMark_ = offset, markReached_ = true;
+            done_ = true;
+            return kNone;
+        }
+        return static_cast<unsigned char>(kept_[0]);
+    }
     if (!after_) {
         char c;
         const std::ptrdiff_t got = read_(&c, 1);

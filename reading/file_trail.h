@@ -6,7 +6,9 @@
 // on the bytes alone, never on how the reads arrived. It holds the block
 // being read and the one before, counts the LF bytes of each block once as
 // it comes in, and notes the facts the labels need: memory stays constant
-// and nothing is read twice.
+// and nothing is read twice. Once a file turns out bigger than its first
+// block, each read asks for several blocks at once, and the blocks are
+// handed out from those bytes one by one as before.
 #pragma once
 
 #include <algorithm>
@@ -37,10 +39,10 @@ class FileTrail {
 
     struct Options {
         bool ctrlZEnds = true;  // the file ends at its first 0x1A
-        // Without positions: a block that one read fills whole is handed out
-        // without looking for the 0x1A, for a reader whose own rules stop at
-        // that byte and who reports the first one it meets (markAt). It saves
-        // a pass over every block; the reads stay the same.
+        // Without positions: a block that comes whole is handed out without
+        // looking for the 0x1A, for a reader whose own rules stop at that
+        // byte and who reports the first one it meets (markAt). It saves a
+        // pass over every block; the reads stay the same.
         bool readerFindsMark = false;
         bool positions = false;  // count lines and keep the facts (the diagnosis wants them)
         // With positions: what the trail counts of each block as it comes
@@ -55,7 +57,13 @@ class FileTrail {
         } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
+        // Blocks each read asks for past the first block (1: a block a read).
+        std::size_t readBlocks = kReadBlocks;
     };
+    // 256 KiB: against 64 KiB reads, about a tenth less time on 200 MB
+    // files from the page cache; more lets the two files' bytes outgrow a
+    // core's cache.
+    static constexpr std::size_t kReadBlocks = 4;
 
     // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
     // the file, -1 on a read error (the shape of platform::InputFile::read).
@@ -117,7 +125,7 @@ class FileTrail {
     // fill() last returned, the first of the bytes not looked at. The bytes
     // end there, and no fill reads again.
     void markAt(std::uint64_t offset);
-    // A block that one read fills whole is handed out unsearched: the reader
+    // A block that comes whole is handed out unsearched: the reader
     // must take the first 0x1A it meets as the end (markAt).
     bool leavesMarkToReader() const {
         return options_.ctrlZEnds && options_.readerFindsMark && !options_.positions;
@@ -136,8 +144,9 @@ class FileTrail {
         std::uint64_t offset = 0, line = 0, lineStart = 0;
     };
     struct Block {
-        char* data = nullptr;  // in `own`
+        char* data = nullptr;  // in `buffer`, or in a stock of big reads
         std::unique_ptr<char[]> own;
+        char* buffer = nullptr;  // in `own`, on a cache line's start
         std::uint64_t start = 0;
         std::size_t size = 0;               // bytes held, before any end mark
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
@@ -153,6 +162,9 @@ class FileTrail {
     // is: `got` bytes, as the reads come; the block's data ends at `scope`
     // (an end mark) if sooner. The held blocks stay as they are.
     char* gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
+    // The same from the stock of big reads, reading when it holds less than
+    // a block.
+    char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
@@ -180,6 +192,22 @@ class FileTrail {
     std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
     bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
     std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    // Big reads: two stocks with positions (the block before stays where it
+    // is while the other fills), one without; the stock in use, its bytes
+    // read and those handed out, and whether a 0x1A ended its reads. The
+    // bytes just after the block handed out, which its padding covers, are
+    // kept aside and put back at the next fill.
+    struct Stock {
+        std::unique_ptr<char[]> own;
+        char* data = nullptr;  // in `own`, on a cache line's start
+    };
+    Stock stocks_[2];
+    int stock_ = 0;
+    bool big_ = false, stockMarked_ = false;
+    std::size_t stocked_ = 0, handed_ = 0;
+    std::unique_ptr<char[]> kept_;
+    char* keptAt_ = nullptr;
+    std::size_t keptSize_ = 0;
     Kept places_[kKept];
     std::optional<std::uint64_t> endMark_;  // where a 0x1A ended the bytes
     bool markReached_ = false;              // and the reader asked for more there

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The blocks a trail hands out are the file's bytes at fixed offsets,
-// whatever the reads return: a file read whole is the reference for a pipe
-// that hands it over in pieces of every size, with an end mark, a read
+// whatever the reads return: a file read whole a block at a time is the
+// reference for reads of several blocks and for a pipe that hands it over
+// in pieces of every size, with an end mark, a read
 // failure and a reader that writes over the padding, the diagnosis looking
 // past the held bytes and back at them after the end.
 #include "reading/file_trail.h"
@@ -61,8 +62,9 @@ void PrintTo(const Seen& seen, std::ostream* out) {
          << seen.size << " facts " << seen.facts;
 }
 
-Seen readAll(Source& source, bool positions, bool ctrlZ) {
+Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks) {
     reading::FileTrail::Options options;
+    options.readBlocks = readBlocks;
     options.positions = positions;
     options.ctrlZEnds = ctrlZ;
     // check's count (no NUL search) where the mark ends the file, gridflip's otherwise.
@@ -128,12 +130,17 @@ TEST(FileTrail, PiecesGiveTheBlocksOfTheWholeFile) {
             round % 5 == 2 && !bytes.empty() ? random() % bytes.size() : std::string::npos;
         for (bool positions : {false, true})
             for (bool ctrlZ : {false, true}) {
-                Source whole{bytes, 1 << 20, failAt}, pieces{bytes, piece, failAt};
-                const Seen want = readAll(whole, positions, ctrlZ);
-                const Seen got = readAll(pieces, positions, ctrlZ);
-                ASSERT_EQ(got, want)
-                    << "round " << round << ", pieces of " << piece
-                    << (positions ? ", positions" : "") << (ctrlZ ? ", 0x1A ends" : "");
+                Source whole{bytes, 1 << 20, failAt};
+                const Seen want = readAll(whole, positions, ctrlZ, 1);
+                for (std::size_t readBlocks : {1, 2, 4})
+                    for (std::size_t most : {std::size_t{1} << 20, piece}) {
+                        Source source{bytes, most, failAt};
+                        const Seen got = readAll(source, positions, ctrlZ, readBlocks);
+                        ASSERT_EQ(got, want)
+                            << "round " << round << ", pieces of " << most << ", reads of "
+                            << readBlocks << " blocks" << (positions ? ", positions" : "")
+                            << (ctrlZ ? ", 0x1A ends" : "");
+                    }
                 // The reference's blocks are the file's bytes at fixed offsets.
                 for (std::size_t k = 0; k < want.blocks.size(); ++k)
                     ASSERT_EQ(want.blocks[k], bytes.substr(want.starts[k], want.blocks[k].size()));
