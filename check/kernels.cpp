@@ -415,11 +415,11 @@ CPU_TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n
 }
 
 // Runs of 256 bytes without a doubt, the common case of identical files:
-// only their number starts are counted, and where the last run that holds a
-// blank began, with the state before it. The blanks themselves are found
-// again in that run alone once the loop stops. Every byte a run may hold is
-// below 64, so one byte permute gives its class (kDigit, kSign, kBlank; 0
-// for the others). Returns where it stopped.
+// only their number starts are counted. Every byte a run may hold is below
+// 64, so one byte permute of its low six bits gives its class (kDigit,
+// kSign, kBlank; 0 for the others), and one test of all the run's bytes
+// together finds any byte above. The blanks are found afterwards, in the
+// last runs alone. Returns where it stopped.
 constexpr char kDigit = 1, kSign = 2, kBlank = 4;
 
 struct RunClasses {
@@ -438,25 +438,25 @@ constexpr RunClasses runClasses() {
 // A table in the image, not on the stack: some compilers for Windows do not
 // align the stack for vectors.
 constexpr RunClasses kRunClasses = runClasses();
+constexpr std::size_t kRun = 256;
 
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
-                                              std::size_t n, std::size_t& marked, SameScan& mark) {
+                                              std::size_t n) {
     const __m512i classes = _mm512_loadu_si512(kRunClasses.byte);
-    const __m512i below64 = _mm512_set1_epi8(64);
     std::size_t pos = 0;
     std::uint64_t digitBefore = 0, signBefore = 0;
-    for (; pos + 256 <= n; pos += 256) {
+    for (; pos + kRun <= n; pos += kRun) {
         std::uint64_t signFaults = 0, digitCarry = digitBefore, signCarry = signBefore;
         __mmask64 clean = ~std::uint64_t{0};
-        __m512i seen = _mm512_setzero_si512();
+        __m512i bits = _mm512_setzero_si512();
         unsigned starts = 0;
-        for (int k = 0; k < 4; ++k) {
-            __m512i v = _mm512_loadu_si512(a + pos + 64 * k);
-            __m512i cls =
-                _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(v, below64), v, classes);
-            seen = _mm512_or_si512(seen, cls);
+        for (std::size_t k = 0; k < kRun; k += 64) {
+            __m512i v = _mm512_loadu_si512(a + pos + k);
+            bits = _mm512_or_si512(bits, v);
+            // Masked by all ones: the plain form trips gcc 12's uninitialised warning.
+            __m512i cls = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, classes);
             clean &= _mm512_mask_cmpeq_epi8_mask(_mm512_test_epi8_mask(cls, cls), v,
-                                                 _mm512_loadu_si512(b + pos + 64 * k));
+                                                 _mm512_loadu_si512(b + pos + k));
             std::uint64_t digit = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kDigit));
             std::uint64_t sign = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kSign));
             signFaults |= ((sign << 1) | signCarry) & ~digit;
@@ -465,13 +465,8 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
             digitCarry = digit >> 63;
             signCarry = sign >> 63;
         }
-        if ((~clean | signFaults) != 0) break;
-        if (_mm512_test_epi8_mask(seen, _mm512_set1_epi8(kBlank))) {
-            marked = pos;
-            mark.integers = s.integers;
-            mark.digitBefore = digitBefore;
-            mark.signBefore = signBefore;
-        }
+        const std::uint64_t above63 = _mm512_test_epi8_mask(bits, _mm512_set1_epi8(-64));
+        if ((~clean | signFaults | above63) != 0) break;
         s.integers += starts;
         digitBefore = digitCarry;
         signBefore = signCarry;
@@ -482,18 +477,31 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
 }
 
 CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
-    SameScan s, mark;
-    std::size_t marked = n;
-    std::size_t pos = cleanRunsAvx512(s, a, b, n, marked, mark);
-    if (marked != n) {  // the blanks of the last clean run that holds some
-        for (std::size_t at = marked; at < marked + 256; at += 64) {
-            __m512i v = _mm512_loadu_si512(a + at);
-            sameBlock(mark, at, classes64(v), ~std::uint64_t{0}, ~std::uint64_t{0});
+    SameScan s;
+    std::size_t pos = cleanRunsAvx512(s, a, b, n);
+    // The last clean run that holds a blank, looked for from the end: the
+    // state before a run is its byte before, the integers before it what the
+    // runs after it leave of the count.
+    std::uint64_t after = 0;  // number starts in the runs after the one looked at
+    for (std::size_t end = pos; end > 0; end -= kRun) {
+        SameScan run;
+        const std::size_t from = end - kRun;
+        if (from > 0) {
+            const auto c = static_cast<unsigned char>(a[from - 1]);
+            run.digitBefore = isDigit(c);
+            run.signBefore = isSign(c);
         }
-        s.blankAt = mark.blankAt;
-        s.blanks = mark.blanks;
-        s.blankStarts = mark.blankStarts;
-        s.blankBefore = mark.blankBefore;
+        for (std::size_t at = from; at < end; at += 64)
+            sameBlock(run, at, classes64(_mm512_loadu_si512(a + at)), ~std::uint64_t{0},
+                      ~std::uint64_t{0});
+        if (run.blanks) {
+            s.blankAt = run.blankAt;
+            s.blanks = run.blanks;
+            s.blankStarts = run.blankStarts;
+            s.blankBefore = s.integers - after - run.integers + run.blankBefore;
+            break;
+        }
+        after += run.integers;
     }
     for (; pos + 64 <= n; pos += 64) {
         __m512i v = _mm512_loadu_si512(a + pos);

@@ -7,8 +7,8 @@
 //   blocks 64 bytes at a time as bit masks (equal, digit, sign, blank),
 //   counts the number starts with a popcount and stops after the last blank
 //   before the first doubt. AVX-512 takes runs of 256 bytes at a time, each
-//   byte's class from one byte permute, and looks for the blanks again only
-//   in the last run that holds some.
+//   byte's class from one byte permute, and looks for the blanks afterwards,
+//   from the last run back to the first that holds some.
 // - Other layouts (EqualStreams): each file's block on its own becomes a
 //   canonical stream, every integer as one opening byte ('-', or ' ' for a
 //   '+' or none), then its digits without leading zeros; other blanks
