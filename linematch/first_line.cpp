@@ -107,9 +107,10 @@ FirstLineReader::Status FirstLineReader::next(std::string_view& piece) {
 namespace {
 
 // The comparison itself; on Different, `out` and `ans` start at the first
-// difference (one of them empty: its line ended there).
+// difference (one of them empty: its line ended there). With `positions` the
+// raw bytes compared are plain ones, each a character of the line.
 Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine,
-                        std::string_view& out, std::string_view& ans) {
+                        std::string_view& out, std::string_view& ans, bool positions) {
     using Status = FirstLineReader::Status;
     cpu::LazyKernels<Kernels, kernels> plain(pathChoice);
     for (;;) {
@@ -140,7 +141,9 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
         }
         if (outRaw && ansRaw) {
             const std::size_t both = std::min(out.size(), ans.size());
-            const std::size_t same = plain.take(both).plainPrefix(out.data(), ans.data(), both);
+            const Kernels& kernels = plain.take(both);
+            const std::size_t same = positions ? kernels.plainPrefix(out.data(), ans.data(), both)
+                                               : kernels.samePrefix(out.data(), ans.data(), both);
             // The bytes are equal: a NUL among them lies in both lines.
             if (outputLine.watchesNul() || answerLine.watchesNul())
                 if (const void* nul = std::memchr(out.data(), '\0', same)) {
@@ -170,15 +173,16 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
 }  // namespace
 
 // Pieces are compared clean. Two blocks fresh from the files are first
-// compared raw, as far as both are equal and hold no LF, CR or 0x1A: on equal
-// lines that is every block, read once instead of cleaned and compared.
+// compared raw, as far as both are equal and hold no LF or 0x1A (nor a CR
+// where the characters are counted for the diagnosis): on equal lines that
+// is every block, read once instead of cleaned and compared.
 // A raw piece is cleaned before any verdict rests on whether it is empty, so
 // the outcome is the one of comparing clean pieces throughout.
 Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer,
                              Difference* where) {
     FirstLineReader outputLine(output, where != nullptr), answerLine(answer, where != nullptr);
     std::string_view out, ans;  // what is left of the current pieces, clean here
-    const Comparison comparison = compareLines(outputLine, answerLine, out, ans);
+    const Comparison comparison = compareLines(outputLine, answerLine, out, ans, where != nullptr);
     if (where == nullptr) return comparison;
     if (comparison == Comparison::different) {
         where->character = 1 + (out.empty() ? answerLine.characterOf(ans.data())

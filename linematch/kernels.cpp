@@ -20,9 +20,11 @@ bool plain(char c) {
     return !endsLine(c) && c != '\r';
 }
 
-// The twin's loop over [from, size).
-std::size_t plainPrefixFrom(const char* a, const char* b, std::size_t from, std::size_t size) {
-    while (from < size && a[from] == b[from] && plain(a[from])) ++from;
+// The twins' loop over [from, size); with kCrStops a CR ends the prefix.
+template <bool kCrStops = true>
+std::size_t prefixFrom(const char* a, const char* b, std::size_t from, std::size_t size) {
+    while (from < size && a[from] == b[from] && (kCrStops ? plain(a[from]) : !endsLine(a[from])))
+        ++from;
     return from;
 }
 
@@ -44,7 +46,11 @@ Cleaned cleanScalar(char* bytes, std::size_t size) {
 }
 
 std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size) {
-    return plainPrefixFrom(a, b, 0, size);
+    return prefixFrom(a, b, 0, size);
+}
+
+std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size) {
+    return prefixFrom<false>(a, b, 0, size);
 }
 
 #if CPU_X86_64
@@ -76,20 +82,22 @@ Cleaned cleanSse2(char* bytes, std::size_t size) {
     return cleanFrom(bytes, from, to, size);
 }
 
-// The plain prefix, one vector at a time: bytes equal and no LF, CR or 0x1A.
-std::size_t plainPrefixSse2(const char* a, const char* b, std::size_t size) {
+// The plain prefix, one vector at a time: bytes equal and no LF, CR or 0x1A
+// (with kCrStops; else the same prefix, where a CR is a byte like others).
+template <bool kCrStops>
+std::size_t prefixSse2(const char* a, const char* b, std::size_t size) {
     const __m128i lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(0x1A), cr = _mm_set1_epi8('\r');
     std::size_t i = 0;
     for (; i + 16 <= size; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, eof)), _mm_cmpeq_epi8(x, cr));
+        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, eof));
+        if constexpr (kCrStops) special = _mm_or_si128(special, _mm_cmpeq_epi8(x, cr));
         const unsigned good = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_andnot_si128(special, _mm_cmpeq_epi8(x, y))));
         if (good != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~good));
     }
-    return plainPrefixFrom(a, b, i, size);
+    return prefixFrom<kCrStops>(a, b, i, size);
 }
 
 CPU_TARGET_SSSE3 Cleaned cleanSsse3(char* bytes, std::size_t size) {
@@ -137,40 +145,40 @@ CPU_TARGET_AVX2 Cleaned cleanAvx2(char* bytes, std::size_t size) {
     return cleanFrom(bytes, from, to, size);
 }
 
-CPU_TARGET_AVX2 std::size_t plainPrefixAvx2(const char* a, const char* b, std::size_t size) {
+template <bool kCrStops>
+CPU_TARGET_AVX2 std::size_t prefixAvx2(const char* a, const char* b, std::size_t size) {
     const __m256i lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8(0x1A),
                   cr = _mm256_set1_epi8('\r');
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        const __m256i special =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, eof)),
-                            _mm256_cmpeq_epi8(x, cr));
+        __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, eof));
+        if constexpr (kCrStops) special = _mm256_or_si256(special, _mm256_cmpeq_epi8(x, cr));
         const auto good = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_andnot_si256(special, _mm256_cmpeq_epi8(x, y))));
         if (good != ~0u) return i + static_cast<std::size_t>(__builtin_ctz(~good));
     }
-    return plainPrefixFrom(a, b, i, size);
+    return prefixFrom<kCrStops>(a, b, i, size);
 }
 
 // A vpermb table that maps each byte to itself exactly when it is LF, CR or
-// 0x1A: entry b % 64 holds b for those three, and a value with other low
-// bits everywhere else.
+// 0x1A (LF or 0x1A without `cr`): entry b % 64 holds b for those, and a
+// value with other low bits everywhere else.
 struct Specials {
     char byte[64];
 };
 
-constexpr Specials specials() {
+constexpr Specials specials(bool cr) {
     Specials t{};
     for (int i = 0; i < 64; ++i) t.byte[i] = static_cast<char>(i == 0 ? 1 : 0);
     t.byte[0x0A] = 0x0A;
-    t.byte[0x0D] = 0x0D;
+    if (cr) t.byte[0x0D] = 0x0D;
     t.byte[0x1A] = 0x1A;
     return t;
 }
 
-constexpr Specials kSpecials = specials();
+constexpr Specials kSpecials = specials(true), kLineEnds = specials(false);
 
 // Squeezes one vector of `count` bytes (its bytes past them zero): returns
 // the new `to`, or sets `ended`.
@@ -237,8 +245,9 @@ CPU_TARGET_AVX512 inline __mmask64 stops(__m512i x, __m512i y, __m512i table) {
            _mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, x, table), x);
 }
 
-CPU_TARGET_AVX512 std::size_t plainPrefixAvx512(const char* a, const char* b, std::size_t size) {
-    const __m512i table = _mm512_loadu_si512(kSpecials.byte);
+template <bool kCrStops>
+CPU_TARGET_AVX512 std::size_t prefixAvx512(const char* a, const char* b, std::size_t size) {
+    const __m512i table = _mm512_loadu_si512((kCrStops ? kSpecials : kLineEnds).byte);
     std::size_t i = 0;
     for (; i + 128 <= size; i += 128) {
         const __mmask64 low = stops(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), table);
@@ -265,16 +274,16 @@ Kernels kernels(cpu::Path path) {
     switch (path) {
 #if CPU_X86_64
         case cpu::Path::sse2:
-            return {cleanSse2, plainPrefixSse2};
+            return {cleanSse2, prefixSse2<true>, prefixSse2<false>};
         case cpu::Path::ssse3:
-            return {cleanSsse3, plainPrefixSse2};
+            return {cleanSsse3, prefixSse2<true>, prefixSse2<false>};
         case cpu::Path::avx2:
-            return {cleanAvx2, plainPrefixAvx2};
+            return {cleanAvx2, prefixAvx2<true>, prefixAvx2<false>};
         case cpu::Path::avx512:
-            return {cleanAvx512, plainPrefixAvx512};
+            return {cleanAvx512, prefixAvx512<true>, prefixAvx512<false>};
 #endif
         default:
-            return {cleanScalar, plainPrefixScalar};
+            return {cleanScalar, plainPrefixScalar, samePrefixScalar};
     }
 }
 

@@ -25,10 +25,15 @@ Cleaned cleanScalar(char* bytes, std::size_t size);
 // What `plainPrefix` computes: the length of the longest common prefix of
 // a[0, size) and b[0, size) that holds no LF, CR or 0x1A.
 std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size);
+// What `samePrefix` computes: the same with CRs in it. Equal bytes clean to
+// equal line bytes, so it settles as much where nothing needs to know how
+// many characters they were.
+std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size);
 
 struct Kernels {
     Cleaned (*clean)(char* bytes, std::size_t size);
     std::size_t (*plainPrefix)(const char* a, const char* b, std::size_t size);
+    std::size_t (*samePrefix)(const char* a, const char* b, std::size_t size);
 };
 
 // The paths this program has, narrowest first (it goes without none).

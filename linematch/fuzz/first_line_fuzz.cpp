@@ -119,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(
             kernels.plainPrefix(output.bytes.data(), answer.bytes.data(), common) ==
             linematch::plainPrefixScalar(output.bytes.data(), answer.bytes.data(), common));
+        FUZZ_REQUIRE(kernels.samePrefix(output.bytes.data(), answer.bytes.data(), common) ==
+                     linematch::samePrefixScalar(output.bytes.data(), answer.bytes.data(), common));
 
         for (std::size_t n : chunks) {
             checkReader(output, outputLine, n);
