@@ -155,6 +155,81 @@ CPU_TARGET_AVX2 std::uint64_t linesToMarkAvx2(const char* bytes, std::size_t siz
     return toMarkAvx2<false>(bytes, size, nul, mark);
 }
 
+// The LFs of the whole 256-byte groups, as countGroupsAvx2 counts them:
+// each vector's LFs a masked add to its own byte counter, so that a counter
+// takes one add a group and is summed before it can wrap.
+template <bool kToMark, bool kNul = true>
+CPU_TARGET_AVX512 std::uint64_t countGroupsAvx512(const char* bytes, std::size_t size, bool& nul,
+                                                  std::size_t& done) {
+    const __m512i lf = _mm512_set1_epi8('\n'), sub = _mm512_set1_epi8(0x1A),
+                  zero = _mm512_setzero_si512(), one = _mm512_set1_epi8(1);
+    __m512i least = _mm512_set1_epi8(-1), total = zero;
+    std::size_t i = 0;
+    const std::size_t whole = size - size % 256;
+    bool marked = false;
+    while (i < whole && !marked) {
+        __m512i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+        for (const std::size_t stop = std::min(whole, i + 256 * 255); i < stop; i += 256) {
+            const __m512i v0 = _mm512_loadu_si512(bytes + i),
+                          v1 = _mm512_loadu_si512(bytes + i + 64),
+                          v2 = _mm512_loadu_si512(bytes + i + 128),
+                          v3 = _mm512_loadu_si512(bytes + i + 192);
+            if constexpr (kToMark)
+                if ((_mm512_cmpeq_epi8_mask(v0, sub) | _mm512_cmpeq_epi8_mask(v1, sub) |
+                     _mm512_cmpeq_epi8_mask(v2, sub) | _mm512_cmpeq_epi8_mask(v3, sub)) != 0) {
+                    marked = true;
+                    break;
+                }
+            c0 = _mm512_mask_add_epi8(c0, _mm512_cmpeq_epi8_mask(v0, lf), c0, one);
+            c1 = _mm512_mask_add_epi8(c1, _mm512_cmpeq_epi8_mask(v1, lf), c1, one);
+            c2 = _mm512_mask_add_epi8(c2, _mm512_cmpeq_epi8_mask(v2, lf), c2, one);
+            c3 = _mm512_mask_add_epi8(c3, _mm512_cmpeq_epi8_mask(v3, lf), c3, one);
+            if constexpr (kNul)
+                least = _mm512_min_epu8(
+                    least, _mm512_min_epu8(_mm512_min_epu8(v0, v1), _mm512_min_epu8(v2, v3)));
+        }
+        total = _mm512_add_epi64(
+            total, _mm512_add_epi64(
+                       _mm512_add_epi64(_mm512_sad_epu8(c0, zero), _mm512_sad_epu8(c1, zero)),
+                       _mm512_add_epi64(_mm512_sad_epu8(c2, zero), _mm512_sad_epu8(c3, zero))));
+    }
+    nul = nul || _mm512_cmpeq_epi8_mask(least, zero) != 0;
+    done = i;
+    // Summed from memory: gcc 12 warns on the reduce intrinsic's own code.
+    std::uint64_t lanes[8];
+    _mm512_storeu_si512(lanes, total);
+    std::uint64_t lfs = 0;
+    for (const std::uint64_t lane : lanes) lfs += lane;
+    return lfs;
+}
+
+// The tail after the groups goes the AVX2 way.
+CPU_TARGET_AVX512 std::uint64_t countLinesAvx512(const char* bytes, std::size_t size, bool& nul) {
+    std::size_t i = 0;
+    const std::uint64_t lfs = countGroupsAvx512<false>(bytes, size, nul, i);
+    return lfs + countLinesAvx2(bytes + i, size - i, nul);
+}
+
+template <bool kNul>
+CPU_TARGET_AVX512 std::uint64_t toMarkAvx512(const char* bytes, std::size_t size, bool& nul,
+                                             std::size_t& mark) {
+    std::size_t i = 0;
+    const std::uint64_t lfs = countGroupsAvx512<true, kNul>(bytes, size, nul, i);
+    mark = i + markIn(bytes + i, size - i);
+    return lfs + countLinesAvx2(bytes + i, mark - i, nul);
+}
+
+CPU_TARGET_AVX512 std::uint64_t countLinesToMarkAvx512(const char* bytes, std::size_t size,
+                                                       bool& nul, std::size_t& mark) {
+    return toMarkAvx512<true>(bytes, size, nul, mark);
+}
+
+CPU_TARGET_AVX512 std::uint64_t linesToMarkAvx512(const char* bytes, std::size_t size,
+                                                  std::size_t& mark) {
+    bool nul = false;  // not looked for
+    return toMarkAvx512<false>(bytes, size, nul, mark);
+}
+
 // The SSE2 path keeps its two passes: glibc's memchr and countLinesSse2.
 std::uint64_t countLinesToMarkSse2(const char* bytes, std::size_t size, bool& nul,
                                    std::size_t& mark) {
@@ -172,6 +247,8 @@ BlockCounter blockCounter(cpu::Path path) {
             return {countLinesSse2, countLinesToMarkSse2, withoutNul<countLinesToMarkSse2>};
         case cpu::Path::avx2:
             return {countLinesAvx2, countLinesToMarkAvx2, linesToMarkAvx2};
+        case cpu::Path::avx512:
+            return {countLinesAvx512, countLinesToMarkAvx512, linesToMarkAvx512};
 #endif
         default:
             return {countLinesScalar, countLinesToMarkScalar, linesToMarkScalar};

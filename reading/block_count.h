@@ -33,11 +33,10 @@ struct BlockCounter {
 };
 
 // The paths of the count, narrowest first, and those it goes without: a
-// count needs no byte shuffle, so SSSE3 adds nothing to SSE2, and AVX-512
-// has no loop of its own yet (its CPUs take the AVX2 one).
+// count needs no byte shuffle, so SSSE3 adds nothing to SSE2.
 inline constexpr cpu::Path kBlockCountPaths[] = {cpu::Path::scalar, cpu::Path::sse2,
-                                                 cpu::Path::avx2};
-inline constexpr cpu::Path kBlockCountPathsLeftOut[] = {cpu::Path::ssse3, cpu::Path::avx512};
+                                                 cpu::Path::avx2, cpu::Path::avx512};
+inline constexpr cpu::Path kBlockCountPathsLeftOut[] = {cpu::Path::ssse3};
 
 // The table of a path in kBlockCountPaths that this CPU runs.
 BlockCounter blockCounter(cpu::Path path);
