@@ -74,6 +74,60 @@ SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n) {
     return run;
 }
 
+namespace {
+
+// Where sameSpellings() stands: the bytes taken of each file, the integers
+// in them, the byte before, and the last place where both files are between
+// two items.
+struct SpellScan {
+    std::size_t i = 0, j = 0;
+    std::uint64_t integers = 0;
+    bool digitBefore = false, signBefore = false, blankBefore = true;
+    SpeltRun safe;
+};
+
+// Moves both files past the blank runs at i and j, which differ in length;
+// false if either reaches its end there (what follows is unknown).
+inline bool skipBlankRuns(SpellScan& s, const char* a, std::size_t na, const char* b,
+                          std::size_t nb) {
+    while (s.i < na && isBlank(static_cast<unsigned char>(a[s.i]))) ++s.i;
+    while (s.j < nb && isBlank(static_cast<unsigned char>(b[s.j]))) ++s.j;
+    if (s.i == na || s.j == nb) return false;
+    s.digitBefore = s.signBefore = false;
+    s.blankBefore = true;
+    s.safe = {s.i, s.j, s.integers};
+    return true;
+}
+
+// The twin's loop, from where `s` stands.
+SpeltRun spellFrom(SpellScan& s, const char* a, std::size_t na, const char* b, std::size_t nb) {
+    while (s.i < na && s.j < nb) {
+        auto x = static_cast<unsigned char>(a[s.i]), y = static_cast<unsigned char>(b[s.j]);
+        const bool blank = isBlank(x), digit = isDigit(x);
+        if (blank != isBlank(y) && s.blankBefore) {
+            if (!skipBlankRuns(s, a, na, b, nb)) break;
+            continue;
+        }
+        if (!(x == y || (blank && isBlank(y))) || !(digit || blank || isSign(x)) ||
+            (s.signBefore && !digit))
+            break;
+        s.integers += digit && !s.digitBefore;
+        s.digitBefore = digit;
+        s.signBefore = isSign(x);
+        s.blankBefore = blank;
+        ++s.i, ++s.j;
+        if (blank) s.safe = {s.i, s.j, s.integers};
+    }
+    return s.safe;
+}
+
+}  // namespace
+
+SpeltRun sameSpellingsScalar(const char* a, std::size_t na, const char* b, std::size_t nb) {
+    SpellScan s;
+    return spellFrom(s, a, na, b, nb);
+}
+
 #if CPU_X86_64
 namespace {
 
@@ -154,6 +208,45 @@ __attribute__((always_inline)) inline bool sameBlock(SameScan& s, std::size_t po
     s.digitBefore = c.digit >> 63;
     s.signBefore = c.sign >> 63;
     return faults == 0;
+}
+
+// One step of sameSpellings() on 64 bytes of each file: the classes of the
+// output's, the answer's blanks, and where the two are equal. False once
+// it has stopped (s.safe is the result).
+struct PairMasks {
+    Classes a;
+    std::uint64_t blankB, equal;
+};
+
+__attribute__((always_inline)) inline bool spellBlock(SpellScan& s, const PairMasks& m,
+                                                      const char* a, std::size_t na, const char* b,
+                                                      std::size_t nb) {
+    const Classes& c = m.a;
+    const std::uint64_t faults = ~(m.equal | (c.blank & m.blankB)) | ~(c.digit | c.sign | c.blank) |
+                                 (((c.sign << 1) | std::uint64_t{s.signBefore}) & ~c.digit);
+    const unsigned stop = faults ? static_cast<unsigned>(__builtin_ctzll(faults)) : 64;
+    const std::uint64_t valid = lowBits(stop);
+    const std::uint64_t starts = c.digit & ~((c.digit << 1) | std::uint64_t{s.digitBefore}) & valid;
+    if (const std::uint64_t blanks = c.blank & valid) {
+        const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(blanks));
+        s.safe = {
+            s.i + last + 1, s.j + last + 1,
+            s.integers + static_cast<unsigned>(__builtin_popcountll(starts & lowBits(last + 1)))};
+    }
+    s.integers += static_cast<unsigned>(__builtin_popcountll(starts));
+    if (stop == 64) {
+        s.digitBefore = c.digit >> 63;
+        s.signBefore = c.sign >> 63;
+        s.blankBefore = c.blank >> 63;
+        s.i += 64, s.j += 64;
+        return true;
+    }
+    // Blank runs of different lengths: one file has a blank where the other
+    // has none, and the byte before was a blank in both.
+    const bool blankBefore = stop > 0 ? (c.blank >> (stop - 1)) & 1 : s.blankBefore;
+    if (((c.blank ^ m.blankB) >> stop & 1) == 0 || !blankBefore) return false;
+    s.i += stop, s.j += stop;
+    return skipBlankRuns(s, a, na, b, nb);
 }
 
 // ---- SSSE3: 16 bytes a vector, packing through the table. ----
@@ -324,6 +417,22 @@ CPU_TARGET_AVX2 std::uint64_t countOpeningsAvx2(const char* p, std::size_t n) {
             __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(open))));
     }
     return count + countOpeningsScalar(p + i, n - i);
+}
+
+CPU_TARGET_AVX2 SpeltRun sameSpellingsAvx2(const char* a, std::size_t na, const char* b,
+                                           std::size_t nb) {
+    SpellScan s;
+    __m256i v[2], d[2], sg[2], bl[2];
+    while (s.i + 64 <= na && s.j + 64 <= nb) {
+        PairMasks m{classes32(a + s.i, v, d, sg, bl), 0, 0};
+        for (int k = 0; k < 2; ++k) {
+            __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + s.j + 32 * k));
+            m.blankB |= bits32(blanks32(w), 32 * k);
+            m.equal |= bits32(_mm256_cmpeq_epi8(v[k], w), 32 * k);
+        }
+        if (!spellBlock(s, m, a, na, b, nb)) return s.safe;
+    }
+    return spellFrom(s, a, na, b, nb);
 }
 
 CPU_TARGET_AVX2 SameRun sameIntegersAvx2(const char* a, const char* b, std::size_t n) {
@@ -517,6 +626,21 @@ CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::
     return s.result();
 }
 
+CPU_TARGET_AVX512 SpeltRun sameSpellingsAvx512(const char* a, std::size_t na, const char* b,
+                                               std::size_t nb) {
+    SpellScan s;
+    while (s.i + 64 <= na && s.j + 64 <= nb) {
+        const __m512i v = _mm512_loadu_si512(a + s.i), w = _mm512_loadu_si512(b + s.j);
+        const __m512i t = _mm512_sub_epi8(w, _mm512_set1_epi8('\t'));
+        const PairMasks m{classes64(v),
+                          _mm512_cmplt_epu8_mask(t, _mm512_set1_epi8(5)) |
+                              _mm512_cmpeq_epi8_mask(w, _mm512_set1_epi8(' ')),
+                          _mm512_cmpeq_epi8_mask(v, w)};
+        if (!spellBlock(s, m, a, na, b, nb)) return s.safe;
+    }
+    return spellFrom(s, a, na, b, nb);
+}
+
 // ---- SSE2: the SSSE3 path's sameIntegers(), 16 bytes at a time. ----
 
 // Sixteen bytes handled as one; gcc and clang turn these into SSE2.
@@ -636,16 +760,18 @@ Kernels kernels(cpu::Path path) {
     switch (path) {
 #if CPU_X86_64
         case cpu::Path::ssse3:
-            return {canonicalizeSsse3, firstDifferenceSsse3, countOpeningsSsse3, sameIntegersSse2};
+            return {canonicalizeSsse3, firstDifferenceSsse3, countOpeningsSsse3, sameIntegersSse2,
+                    nullptr};
         case cpu::Path::avx2:
-            return {canonicalizeAvx2, firstDifferenceAvx2, countOpeningsAvx2, sameIntegersAvx2};
+            return {canonicalizeAvx2, firstDifferenceAvx2, countOpeningsAvx2, sameIntegersAvx2,
+                    sameSpellingsAvx2};
         case cpu::Path::avx512:
             return {canonicalizeAvx512, firstDifferenceAvx512, countOpeningsAvx512,
-                    sameIntegersAvx512};
+                    sameIntegersAvx512, sameSpellingsAvx512};
 #endif
         default:
             return {canonicalizeScalar, firstDifferenceScalar, countOpeningsScalar,
-                    sameIntegersScalar};
+                    sameIntegersScalar, nullptr};
     }
 }
 

@@ -61,12 +61,32 @@ struct SameRun {
 // only a[0, n) and b[0, n).
 SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n);
 
+// A stretch where the output and the answer spell the same integers with the
+// same bytes, apart from the blanks between them: only how many blanks, and
+// which, may differ (one a line against one line, CR LF against LF).
+struct SpeltRun {
+    std::size_t output = 0, answer = 0;  // bytes each file may skip
+    std::uint64_t integers = 0;          // integers in them, each equal in both files
+};
+
+// What `sameSpellings` computes. `a` (the output) and `b` (the answer) hold
+// `na` and `nb` bytes and both start between two items. Where the two blank
+// runs before an item differ in length, both are skipped whole; otherwise
+// it is sameIntegers() with any blank byte matching any other: the longest
+// prefixes holding nothing but blanks and complete integers spelt alike,
+// each ending after a blank or after the blanks skipped, and the number of
+// integers in them. Reads only a[0, na) and b[0, nb).
+SpeltRun sameSpellingsScalar(const char* a, std::size_t na, const char* b, std::size_t nb);
+
 struct Kernels {
     std::size_t (*canonicalize)(const char* in, std::size_t n, char marker, StreamState& state,
                                 char* out, std::uint64_t* keep);
     std::size_t (*firstDifference)(const char* a, const char* b, std::size_t n);
     std::uint64_t (*countOpenings)(const char* p, std::size_t n);
     SameRun (*sameIntegers)(const char* a, const char* b, std::size_t n);
+    // Null on the paths without a vector loop for it: the twin would cost
+    // more than the streams it spares.
+    SpeltRun (*sameSpellings)(const char* a, std::size_t na, const char* b, std::size_t nb);
 };
 
 // The paths this program has, narrowest first, and those it goes without:

@@ -94,6 +94,14 @@ std::uint64_t Shortcuts::skip(IntScanner& output, IntScanner& answer) {
         output.skip(same.length);
         answer.skip(same.length);
         pairs += same.integers;
+        // Then the same integers apart from the blanks between them.
+        if (kernels.sameSpellings) {
+            const std::string_view x = output.window(), y = answer.window();
+            const SpeltRun spelt = kernels.sameSpellings(x.data(), x.size(), y.data(), y.size());
+            output.skip(spelt.output);
+            answer.skip(spelt.answer);
+            pairs += spelt.integers;
+        }
         // The streams need a vector path to pay for themselves.
         if (!streams_ && kernels_.path() != cpu::Path::scalar) streams_.emplace();
     }

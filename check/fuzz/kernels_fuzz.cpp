@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check::SameRun selfWant = check::sameIntegersScalar(a.data(), a.data(), a.size());
     std::size_t differ = check::firstDifferenceScalar(a.data(), b.data(), n);
     std::uint64_t openings = check::countOpeningsScalar(a.data(), a.size());
+    check::SpeltRun speltWant = check::sameSpellingsScalar(a.data(), a.size(), b.data(), b.size());
     for (Path path : check::kPaths) {
         if (path == Path::scalar || !cpu::supported(path)) continue;
         const check::Kernels kernels = check::kernels(path);
@@ -67,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "sameIntegers of a file with itself");
         require(kernels.firstDifference(a.data(), b.data(), n) == differ, "the first difference");
         require(kernels.countOpenings(a.data(), a.size()) == openings, "the openings");
+        if (kernels.sameSpellings) {
+            check::SpeltRun spelt = kernels.sameSpellings(a.data(), a.size(), b.data(), b.size());
+            require(spelt.output == speltWant.output && spelt.answer == speltWant.answer &&
+                        spelt.integers == speltWant.integers,
+                    "sameSpellings of two files");
+        }
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -192,6 +193,92 @@ TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
                 ASSERT_EQ(got.integers, want.integers) << "doubt " << kind << " at " << at;
             }
     }
+}
+
+// The twin of sameSpellings itself: blank runs of other lengths are
+// skipped in both files, any blank matches any other, and the stretch ends
+// after the last blank (or skipped runs) before the first doubt.
+TEST(SameSpellings, TheTwinSkipsBlankRunsAndNothingElse) {
+    const struct {
+        std::string a, b;
+        std::size_t output, answer;
+        std::uint64_t integers;
+    } cases[] = {
+        {"1 2 3\n", "1\n2\n3\n", 6, 6, 3},   // blank bytes of other kinds
+        {"1 2\r\n3 ", "1 2\n3\n", 7, 6, 3},  // runs of other lengths
+        {"  5 ", "5 ", 4, 2, 1},             // at the start too
+        {"1 2 3", "1\n2\n3", 4, 4, 2},       // the last integer might go on
+        {"1 22 3 ", "1 2 3 ", 2, 2, 1},      // another integer: up to the blank before
+        {"1 +2 ", "1  2 ", 2, 3, 1},         // the runs skipped, another spelling not
+        {"1 02 ", "1 2 ", 2, 2, 1},
+        {"12-3 ", "12 -3 ", 0, 0, 0},    // a blank where the other has none after digits
+        {"7 - 1 ", "7  - 1 ", 2, 3, 1},  // a sign with no digit after it
+        {"7  x ", "7 x ", 3, 2, 1},      // skipped up to the byte that is no integer's
+        {"9 \n", "9 ", 2, 2, 1},         // a run that reaches the end: unknown after it
+        {"", "1 ", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        check::SpeltRun run =
+            check::sameSpellingsScalar(c.a.data(), c.a.size(), c.b.data(), c.b.size());
+        EXPECT_EQ(run.output, c.output) << '"' << c.a << "\" \"" << c.b << '"';
+        EXPECT_EQ(run.answer, c.answer) << '"' << c.a << "\" \"" << c.b << '"';
+        EXPECT_EQ(run.integers, c.integers) << '"' << c.a << "\" \"" << c.b << '"';
+    }
+}
+
+// The same integers written twice with blank runs drawn apart, now and then
+// one item spelt otherwise, split in two, or a byte that is no integer's, cut at random
+// lengths: every path that has the kernel gives the twin's stretch, whether
+// the runs of other lengths fall inside a vector or across its end.
+TEST_P(Kernels, SameSpellingsMatchesTheScalarTwin) {
+    if (!kernels().sameSpellings) GTEST_SKIP() << "no sameSpellings on this path";
+    std::mt19937 random(43);
+    const std::string blanks[] = {" ", "\n", "\r\n", "\t", "  ", std::string(70, ' ')};
+    const std::string items[] = {"0", "7", "-12", "+5", "123456789012", "007", "x", "-", "1-2"};
+    for (int round = 0; round < 400; ++round) {
+        std::string a, b;
+        const unsigned sparse =
+            std::array{1u, 2u, 4u, 1000u}[round % 4];  // how often the runs differ
+        while (a.size() < 700) {
+            std::string item = items[random() % std::size(items)];
+            if (random() % 8 != 0) item = std::to_string(static_cast<int>(random()) % 100000);
+            std::string other = item;
+            if (random() % 40 == 0) other = random() % 2 ? "+" + item : "0" + item;
+            if (random() % 20 == 0 && item.size() > 1)  // one integer as two
+                other = item.substr(0, 1) + " " + item.substr(1);
+            const std::string& gap = blanks[random() % std::size(blanks)];
+            a += item + gap;
+            b += other + (random() % sparse == 0 ? blanks[random() % std::size(blanks)] : gap);
+        }
+        for (int cut = 0; cut < 8; ++cut) {
+            const std::size_t na = cut == 0 ? a.size() : random() % (a.size() + 1);
+            const std::size_t nb = cut == 0 ? b.size() : random() % (b.size() + 1);
+            const check::SpeltRun want = check::sameSpellingsScalar(a.data(), na, b.data(), nb);
+            const check::SpeltRun got = kernels().sameSpellings(a.data(), na, b.data(), nb);
+            ASSERT_EQ(got.output, want.output) << "round " << round << ", " << na << " " << nb;
+            ASSERT_EQ(got.answer, want.answer) << "round " << round << ", " << na << " " << nb;
+            ASSERT_EQ(got.integers, want.integers) << "round " << round << ", " << na << " " << nb;
+        }
+    }
+    // One change at every place of the first vectors of an equal pair: a
+    // blank put in the answer (a run made longer, or an integer split), a
+    // byte taken out, a byte changed.
+    std::string base;
+    while (base.size() < 400) base += std::to_string(random() % 100000) + " \n"[random() % 2];
+    for (std::size_t at = 0; at < 300; ++at)
+        for (int kind = 0; kind < 3; ++kind) {
+            std::string b = base;
+            if (kind == 0) b.insert(at, " ");
+            if (kind == 1) b.erase(at, 1);
+            if (kind == 2) b[at] = b[at] == '5' ? '6' : '5';
+            const check::SpeltRun want =
+                check::sameSpellingsScalar(base.data(), base.size(), b.data(), b.size());
+            const check::SpeltRun got =
+                kernels().sameSpellings(base.data(), base.size(), b.data(), b.size());
+            ASSERT_EQ(got.output, want.output) << "change " << kind << " at " << at;
+            ASSERT_EQ(got.answer, want.answer) << "change " << kind << " at " << at;
+            ASSERT_EQ(got.integers, want.integers) << "change " << kind << " at " << at;
+        }
 }
 
 // Pairs of files compared the way the checker does it: the streams skip
