@@ -106,7 +106,11 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
 }
 
 char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul) {
-    const std::size_t stockSize = options_.blockSize * options_.readBlocks;
+    // With positions the two stocks share the room one has without: the
+    // reader's bytes stay within as much of the cache either way.
+    const std::size_t stockSize =
+        options_.blockSize * (options_.positions ? std::max<std::size_t>(options_.readBlocks / 2, 1)
+                                                 : options_.readBlocks);
     if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
         if (stocks_[stock_].own && options_.positions) stock_ = 1 - stock_;
         Stock& stock = stocks_[stock_];

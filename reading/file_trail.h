@@ -57,7 +57,8 @@ class FileTrail {
         } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
-        // Blocks each read asks for past the first block (1: a block a read).
+        // Blocks each read asks for past the first block (1: a block a read;
+        // half as many with positions, which fill two stocks in turn).
         std::size_t readBlocks = kReadBlocks;
     };
     // 256 KiB: against 64 KiB reads, about a tenth less time on 200 MB
