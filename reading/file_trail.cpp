@@ -7,19 +7,16 @@
 #include "reading/block_count.h"
 
 namespace reading {
-namespace {
 
-// A buffer of `size` bytes that starts on a cache line: the kernel copies
-// into one that starts off a line about a tenth slower, and on big files
-// that copy is most of the time spent.
-char* lineAligned(std::unique_ptr<char[]>& own, std::size_t size) {
-    constexpr std::size_t kLine = 64;
-    own = std::make_unique_for_overwrite<char[]>(size + kLine - 1);
-    const auto at = reinterpret_cast<std::uintptr_t>(own.get());
-    return own.get() + (kLine - at % kLine) % kLine;
+char* FileTrail::Buffer::get(std::size_t size) {
+    if (!own) {
+        constexpr std::size_t kLine = 64;
+        own = std::make_unique_for_overwrite<char[]>(size + kLine - 1);
+        const auto at = reinterpret_cast<std::uintptr_t>(own.get());
+        data = own.get() + (kLine - at % kLine) % kLine;
+    }
+    return data;
 }
-
-}  // namespace
 
 FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
 
@@ -53,8 +50,7 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
 
 char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs,
                         bool& nul) {
-    if (!block.own) block.buffer = lineAligned(block.own, options_.blockSize + options_.padding);
-    char* data = block.buffer;
+    char* data = block.buffer.get(options_.blockSize + options_.padding);
     if (after_) {
         data[got++] = *after_;
         after_.reset();
@@ -113,11 +109,9 @@ char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, 
                                                  : options_.readBlocks);
     if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
         if (stocks_[stock_].own && options_.positions) stock_ = 1 - stock_;
-        Stock& stock = stocks_[stock_];
-        if (!stock.own) stock.data = lineAligned(stock.own, stockSize + options_.padding);
         stocked_ = handed_ = 0;
     }
-    char* const stock = stocks_[stock_].data;
+    char* const stock = stocks_[stock_].get(stockSize + options_.padding);
     if (after_) {
         stock[stocked_++] = *after_;
         after_.reset();

@@ -144,10 +144,16 @@ class FileTrail {
         bool noted = false;  // the place below was noted for `offset`
         std::uint64_t offset = 0, line = 0, lineStart = 0;
     };
+    // Bytes read into, starting on a cache line: the kernel copies into a
+    // buffer that starts off a line about a tenth slower.
+    struct Buffer {
+        std::unique_ptr<char[]> own;
+        char* data = nullptr;         // in `own`
+        char* get(std::size_t size);  // made on the first call
+    };
     struct Block {
         char* data = nullptr;  // in `buffer`, or in a stock of big reads
-        std::unique_ptr<char[]> own;
-        char* buffer = nullptr;  // in `own`, on a cache line's start
+        Buffer buffer;
         std::uint64_t start = 0;
         std::size_t size = 0;               // bytes held, before any end mark
         std::uint64_t linesBefore = 0;      // LF bytes before `start`
@@ -198,11 +204,7 @@ class FileTrail {
     // read and those handed out, and whether a 0x1A ended its reads. The
     // bytes just after the block handed out, which its padding covers, are
     // kept aside and put back at the next fill.
-    struct Stock {
-        std::unique_ptr<char[]> own;
-        char* data = nullptr;  // in `own`, on a cache line's start
-    };
-    Stock stocks_[2];
+    Buffer stocks_[2];
     int stock_ = 0;
     bool big_ = false, stockMarked_ = false;
     std::size_t stocked_ = 0, handed_ = 0;
