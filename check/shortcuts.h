@@ -9,8 +9,8 @@
 //   before the first doubt. AVX-512 takes runs of 256 bytes at a time, each
 //   byte's class from one byte permute, and looks for the blanks afterwards,
 //   from the last run back to the first that holds some.
-// - Blanks apart (sameSpellings, AVX2 and AVX-512): then, in the same
-//   pass, the same bytes but for the blanks, where blank runs of other
+// - Blanks apart (sameSpellings, AVX2 and AVX-512): then, from where that
+//   stopped, the same bytes but for the blanks, where blank runs of other
 //   lengths are skipped in both files and any blank matches any other: one
 //   a line against one line, CR LF against LF.
 // - Other layouts (EqualStreams): each file's block on its own becomes a
