@@ -203,11 +203,18 @@ CPU_TARGET_AVX512 std::uint64_t countGroupsAvx512(const char* bytes, std::size_t
     return lfs;
 }
 
-// The tail after the groups goes the AVX2 way.
+// The tail after the groups goes the AVX2 way, out of line: clang 14 cannot
+// compile the twin's byte loop vectorised for the AVX-512 target ("Cannot
+// select" in its back end).
+[[gnu::noinline]] CPU_TARGET_AVX2 std::uint64_t tailAvx2(const char* bytes, std::size_t size,
+                                                         bool& nul) {
+    return countLinesAvx2(bytes, size, nul);
+}
+
 CPU_TARGET_AVX512 std::uint64_t countLinesAvx512(const char* bytes, std::size_t size, bool& nul) {
     std::size_t i = 0;
     const std::uint64_t lfs = countGroupsAvx512<false>(bytes, size, nul, i);
-    return lfs + countLinesAvx2(bytes + i, size - i, nul);
+    return lfs + tailAvx2(bytes + i, size - i, nul);
 }
 
 template <bool kNul>
@@ -216,7 +223,7 @@ CPU_TARGET_AVX512 std::uint64_t toMarkAvx512(const char* bytes, std::size_t size
     std::size_t i = 0;
     const std::uint64_t lfs = countGroupsAvx512<true, kNul>(bytes, size, nul, i);
     mark = i + markIn(bytes + i, size - i);
-    return lfs + countLinesAvx2(bytes + i, mark - i, nul);
+    return lfs + tailAvx2(bytes + i, mark - i, nul);
 }
 
 CPU_TARGET_AVX512 std::uint64_t countLinesToMarkAvx512(const char* bytes, std::size_t size,
