@@ -263,26 +263,25 @@ int FileTrail::byteAt(std::uint64_t offset) {
     // it tells whether an item that reaches their end goes on.
     if (offset != now.start + now.size || failed_) return kUnknown;  // a failed read: unknown
     if (now.size < options_.blockSize || done_) return kNone;
-    if (keptSize_ > 0) {  // read already, into the stock
-        if (options_.ctrlZEnds && kept_[0] == 0x1A) {
-            endMark_ = offset, markReached_ = true;
-            done_ = true;
-            return kNone;
-        }
-        return static_cast<unsigned char>(kept_[0]);
-    }
-    if (!after_) {
-        char c;
+    if (after_) return static_cast<unsigned char>(*after_);
+    char c;
+    if (keptSize_ > 0) {
+        c = kept_[0];  // read already, into the stock
+    } else {
         const std::ptrdiff_t got = read_(&c, 1);
         if (got < 0) return kUnknown;
-        if (got == 0 || (options_.ctrlZEnds && c == 0x1A)) {
-            if (got > 0) endMark_ = offset, markReached_ = true;  // it ends the item shown
+        if (got == 0) {
             done_ = true;
             return kNone;
         }
-        after_ = c;
     }
-    return static_cast<unsigned char>(*after_);
+    if (options_.ctrlZEnds && c == 0x1A) {  // it ends the item shown
+        endMark_ = offset, markReached_ = true;
+        done_ = true;
+        return kNone;
+    }
+    if (keptSize_ == 0) after_ = c;
+    return static_cast<unsigned char>(c);
 }
 
 std::uint64_t FileTrail::lineOf(std::uint64_t offset) const {
