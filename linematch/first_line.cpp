@@ -142,16 +142,9 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
         if (outRaw && ansRaw) {
             const std::size_t both = std::min(out.size(), ans.size());
             const Kernels& kernels = plain.take(both);
+            // With positions no NUL is passed raw: clean() notes it.
             const std::size_t same = positions ? kernels.plainPrefix(out.data(), ans.data(), both)
                                                : kernels.samePrefix(out.data(), ans.data(), both);
-            // The bytes are equal: a NUL among them lies in both lines.
-            if (outputLine.watchesNul() || answerLine.watchesNul())
-                if (const void* nul = std::memchr(out.data(), '\0', same)) {
-                    const auto at =
-                        static_cast<std::size_t>(static_cast<const char*>(nul) - out.data());
-                    outputLine.nulAt(out.data() + at);
-                    answerLine.nulAt(ans.data() + at);
-                }
             out.remove_prefix(same);
             ans.remove_prefix(same);
         }
@@ -174,7 +167,8 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
 
 // Pieces are compared clean. Two blocks fresh from the files are first
 // compared raw, as far as both are equal and hold no LF or 0x1A (nor a CR
-// where the characters are counted for the diagnosis): on equal lines that
+// or NUL where the characters are counted and the facts kept for the
+// diagnosis): on equal lines that
 // is every block, read once instead of cleaned and compared.
 // A raw piece is cleaned before any verdict rests on whether it is empty, so
 // the outcome is the one of comparing clean pieces throughout.

@@ -59,13 +59,13 @@ class FirstLineReader {
     judgement::Spot spotOf(const char* clean);
     judgement::Spot endSpot();
     judgement::FileFacts facts() const { return trail_.facts(); }
-    // With `positions` and no NUL seen yet: the bytes a comparison takes
-    // without cleaning must be searched for a NUL by it, and one found is
-    // noted here (a byte of the current raw block).
+
+  private:
+    // With `positions` and no NUL seen yet, clean() searches its bytes for
+    // one (a comparison passes none raw) and notes the first it finds.
     bool watchesNul() const { return positions_ && !trail_.nulFound(); }
     void nulAt(const char* raw) { trail_.nulAt(trail_.offsetOf(raw)); }
 
-  private:
     reading::FileTrail trail_;
     bool positions_;
     std::span<char> block_;            // the raw block last read

@@ -16,11 +16,13 @@ bool endsLine(char c) {
     return c == '\n' || c == '\x1a';
 }
 
+// One character of the line that the diagnosis need not note: no CR, which
+// is none, and no NUL, which the facts name.
 bool plain(char c) {
-    return !endsLine(c) && c != '\r';
+    return !endsLine(c) && c != '\r' && c != '\0';
 }
 
-// The twins' loop over [from, size); with kCrStops a CR ends the prefix.
+// The twins' loop over [from, size); with kCrStops a CR or NUL ends the prefix.
 template <bool kCrStops = true>
 std::size_t prefixFrom(const char* a, const char* b, std::size_t from, std::size_t size) {
     while (from < size && a[from] == b[from] && (kCrStops ? plain(a[from]) : !endsLine(a[from])))
@@ -82,8 +84,9 @@ Cleaned cleanSse2(char* bytes, std::size_t size) {
     return cleanFrom(bytes, from, to, size);
 }
 
-// The plain prefix, one vector at a time: bytes equal and no LF, CR or 0x1A
-// (with kCrStops; else the same prefix, where a CR is a byte like others).
+// The plain prefix, one vector at a time: bytes equal and no LF, CR, NUL or
+// 0x1A (with kCrStops; else the same prefix, where CR and NUL are bytes like
+// others).
 template <bool kCrStops>
 std::size_t prefixSse2(const char* a, const char* b, std::size_t size) {
     const __m128i lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(0x1A), cr = _mm_set1_epi8('\r');
@@ -92,7 +95,9 @@ std::size_t prefixSse2(const char* a, const char* b, std::size_t size) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, eof));
-        if constexpr (kCrStops) special = _mm_or_si128(special, _mm_cmpeq_epi8(x, cr));
+        if constexpr (kCrStops)
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(x, cr),
+                                                         _mm_cmpeq_epi8(x, _mm_setzero_si128())));
         const unsigned good = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_andnot_si128(special, _mm_cmpeq_epi8(x, y))));
         if (good != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~good));
@@ -154,7 +159,10 @@ CPU_TARGET_AVX2 std::size_t prefixAvx2(const char* a, const char* b, std::size_t
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, eof));
-        if constexpr (kCrStops) special = _mm256_or_si256(special, _mm256_cmpeq_epi8(x, cr));
+        if constexpr (kCrStops)
+            special = _mm256_or_si256(
+                special, _mm256_or_si256(_mm256_cmpeq_epi8(x, cr),
+                                         _mm256_cmpeq_epi8(x, _mm256_setzero_si256())));
         const auto good = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_andnot_si256(special, _mm256_cmpeq_epi8(x, y))));
         if (good != ~0u) return i + static_cast<std::size_t>(__builtin_ctz(~good));
@@ -162,23 +170,25 @@ CPU_TARGET_AVX2 std::size_t prefixAvx2(const char* a, const char* b, std::size_t
     return prefixFrom<kCrStops>(a, b, i, size);
 }
 
-// A vpermb table that maps each byte to itself exactly when it is LF, CR or
-// 0x1A (LF or 0x1A without `cr`): entry b % 64 holds b for those, and a
-// value with other low bits everywhere else.
+// A vpermb table that maps each byte to itself exactly when it is LF or
+// 0x1A, or with `cr` a CR, or with `nul` a NUL: entry b % 64 holds b for
+// those, and a value with other low bits everywhere else.
 struct Specials {
     char byte[64];
 };
 
-constexpr Specials specials(bool cr) {
+constexpr Specials specials(bool cr, bool nul) {
     Specials t{};
     for (int i = 0; i < 64; ++i) t.byte[i] = static_cast<char>(i == 0 ? 1 : 0);
+    if (nul) t.byte[0] = 0;
     t.byte[0x0A] = 0x0A;
     if (cr) t.byte[0x0D] = 0x0D;
     t.byte[0x1A] = 0x1A;
     return t;
 }
 
-constexpr Specials kSpecials = specials(true), kLineEnds = specials(false);
+constexpr Specials kSpecials = specials(true, false), kNotPlain = specials(true, true),
+                   kLineEnds = specials(false, false);
 
 // Squeezes one vector of `count` bytes (its bytes past them zero): returns
 // the new `to`, or sets `ended`.
@@ -239,7 +249,7 @@ CPU_TARGET_AVX512 Cleaned cleanAvx512(char* bytes, std::size_t size) {
     return {to, ended};
 }
 
-// Where x and y differ or x holds LF, CR or 0x1A.
+// Where x and y differ or x holds a byte of the table.
 CPU_TARGET_AVX512 inline __mmask64 stops(__m512i x, __m512i y, __m512i table) {
     return _mm512_cmpneq_epi8_mask(x, y) |
            _mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, x, table), x);
@@ -247,7 +257,7 @@ CPU_TARGET_AVX512 inline __mmask64 stops(__m512i x, __m512i y, __m512i table) {
 
 template <bool kCrStops>
 CPU_TARGET_AVX512 std::size_t prefixAvx512(const char* a, const char* b, std::size_t size) {
-    const __m512i table = _mm512_loadu_si512((kCrStops ? kSpecials : kLineEnds).byte);
+    const __m512i table = _mm512_loadu_si512((kCrStops ? kNotPlain : kLineEnds).byte);
     std::size_t i = 0;
     for (; i + 128 <= size; i += 128) {
         const __mmask64 low = stops(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), table);

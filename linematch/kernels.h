@@ -23,9 +23,10 @@ struct Cleaned {
 Cleaned cleanScalar(char* bytes, std::size_t size);
 
 // What `plainPrefix` computes: the length of the longest common prefix of
-// a[0, size) and b[0, size) that holds no LF, CR or 0x1A.
+// a[0, size) and b[0, size) that holds no LF, CR, NUL or 0x1A: each byte a
+// character of the line, none that the diagnosis notes.
 std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size);
-// What `samePrefix` computes: the same with CRs in it. Equal bytes clean to
+// What `samePrefix` computes: the same with CRs and NULs in it. Equal bytes clean to
 // equal line bytes, so it settles as much where nothing needs to know how
 // many characters they were.
 std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size);

@@ -47,6 +47,8 @@ TEST(Kernels, ThePlainKernelsFollowTheirDefinitions) {
     EXPECT_EQ(linematch::plainPrefixScalar("ab\rd", "ab\rd", 4), 2u);
     EXPECT_EQ(linematch::plainPrefixScalar("abcd", "abcd", 4), 4u);
     EXPECT_EQ(linematch::plainPrefixScalar("\n", "\n", 1), 0u);
+    EXPECT_EQ(linematch::plainPrefixScalar("ab\0d", "ab\0d", 4), 2u);
+    EXPECT_EQ(linematch::samePrefixScalar("ab\0d", "ab\0d", 4), 4u);
     EXPECT_EQ(linematch::samePrefixScalar("ab\rd", "ab\rd", 4), 4u);
     EXPECT_EQ(linematch::samePrefixScalar("a\r\nd", "a\r\nd", 4), 2u);
     EXPECT_EQ(linematch::samePrefixScalar("a\r\x1a", "a\r\x1a", 3), 2u);
