@@ -142,9 +142,11 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
         if (outRaw && ansRaw) {
             const std::size_t both = std::min(out.size(), ans.size());
             const Kernels& kernels = plain.take(both);
-            // With positions no NUL is passed raw: clean() notes it.
-            const std::size_t same = positions ? kernels.plainPrefix(out.data(), ans.data(), both)
-                                               : kernels.samePrefix(out.data(), ans.data(), both);
+            const auto prefix = !positions ? kernels.samePrefix
+                                : outputLine.watchesNul() || answerLine.watchesNul()
+                                    ? kernels.watchedPrefix
+                                    : kernels.plainPrefix;
+            const std::size_t same = prefix(out.data(), ans.data(), both);
             out.remove_prefix(same);
             ans.remove_prefix(same);
         }
@@ -167,9 +169,9 @@ Comparison compareLines(FirstLineReader& outputLine, FirstLineReader& answerLine
 
 // Pieces are compared clean. Two blocks fresh from the files are first
 // compared raw, as far as both are equal and hold no LF or 0x1A (nor a CR
-// or NUL where the characters are counted and the facts kept for the
-// diagnosis): on equal lines that
-// is every block, read once instead of cleaned and compared.
+// where the characters are counted for the diagnosis, nor a NUL while it
+// looks for the first): on equal lines that is every block, read once
+// instead of cleaned and compared.
 // A raw piece is cleaned before any verdict rests on whether it is empty, so
 // the outcome is the one of comparing clean pieces throughout.
 Comparison compareFirstLines(platform::InputFile& output, platform::InputFile& answer,

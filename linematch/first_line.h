@@ -58,12 +58,12 @@ class FirstLineReader {
     std::uint64_t characterOf(const char* clean) const;
     judgement::Spot spotOf(const char* clean);
     judgement::Spot endSpot();
-    judgement::FileFacts facts() const { return trail_.facts(); }
+    judgement::FileFacts facts() { return trail_.facts(); }
+    // With `positions` and no NUL seen yet: clean() searches its bytes for
+    // one, so a comparison must pass none raw.
+    bool watchesNul() const { return positions_ && !trail_.nulFound(); }
 
   private:
-    // With `positions` and no NUL seen yet, clean() searches its bytes for
-    // one (a comparison passes none raw) and notes the first it finds.
-    bool watchesNul() const { return positions_ && !trail_.nulFound(); }
     void nulAt(const char* raw) { trail_.nulAt(trail_.offsetOf(raw)); }
 
     reading::FileTrail trail_;

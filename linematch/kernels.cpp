@@ -16,17 +16,23 @@ bool endsLine(char c) {
     return c == '\n' || c == '\x1a';
 }
 
-// One character of the line that the diagnosis need not note: no CR, which
-// is none, and no NUL, which the facts name.
-bool plain(char c) {
-    return !endsLine(c) && c != '\r' && c != '\0';
+// The bytes that end each prefix kernel's stretch, beside a difference.
+enum class Stops {
+    lineEnd,   // LF, 0x1A: samePrefix
+    cr,        // and CR, which is no character: plainPrefix
+    crAndNul,  // and NUL, which the facts name: watchedPrefix
+};
+
+template <Stops kStops>
+bool stops(char c) {
+    return endsLine(c) || (kStops != Stops::lineEnd && c == '\r') ||
+           (kStops == Stops::crAndNul && c == '\0');
 }
 
-// The twins' loop over [from, size); with kCrStops a CR or NUL ends the prefix.
-template <bool kCrStops = true>
+// The twins' loop over [from, size).
+template <Stops kStops>
 std::size_t prefixFrom(const char* a, const char* b, std::size_t from, std::size_t size) {
-    while (from < size && a[from] == b[from] && (kCrStops ? plain(a[from]) : !endsLine(a[from])))
-        ++from;
+    while (from < size && a[from] == b[from] && !stops<kStops>(a[from])) ++from;
     return from;
 }
 
@@ -48,11 +54,15 @@ Cleaned cleanScalar(char* bytes, std::size_t size) {
 }
 
 std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size) {
-    return prefixFrom(a, b, 0, size);
+    return prefixFrom<Stops::cr>(a, b, 0, size);
+}
+
+std::size_t watchedPrefixScalar(const char* a, const char* b, std::size_t size) {
+    return prefixFrom<Stops::crAndNul>(a, b, 0, size);
 }
 
 std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size) {
-    return prefixFrom<false>(a, b, 0, size);
+    return prefixFrom<Stops::lineEnd>(a, b, 0, size);
 }
 
 #if CPU_X86_64
@@ -84,10 +94,8 @@ Cleaned cleanSse2(char* bytes, std::size_t size) {
     return cleanFrom(bytes, from, to, size);
 }
 
-// The plain prefix, one vector at a time: bytes equal and no LF, CR, NUL or
-// 0x1A (with kCrStops; else the same prefix, where CR and NUL are bytes like
-// others).
-template <bool kCrStops>
+// A prefix, one vector at a time: bytes equal and none of kStops.
+template <Stops kStops>
 std::size_t prefixSse2(const char* a, const char* b, std::size_t size) {
     const __m128i lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(0x1A), cr = _mm_set1_epi8('\r');
     std::size_t i = 0;
@@ -95,14 +103,15 @@ std::size_t prefixSse2(const char* a, const char* b, std::size_t size) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, eof));
-        if constexpr (kCrStops)
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(x, cr),
-                                                         _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        if constexpr (kStops != Stops::lineEnd)
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(x, cr));
+        if constexpr (kStops == Stops::crAndNul)
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
         const unsigned good = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_andnot_si128(special, _mm_cmpeq_epi8(x, y))));
         if (good != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~good));
     }
-    return prefixFrom<kCrStops>(a, b, i, size);
+    return prefixFrom<kStops>(a, b, i, size);
 }
 
 CPU_TARGET_SSSE3 Cleaned cleanSsse3(char* bytes, std::size_t size) {
@@ -150,7 +159,7 @@ CPU_TARGET_AVX2 Cleaned cleanAvx2(char* bytes, std::size_t size) {
     return cleanFrom(bytes, from, to, size);
 }
 
-template <bool kCrStops>
+template <Stops kStops>
 CPU_TARGET_AVX2 std::size_t prefixAvx2(const char* a, const char* b, std::size_t size) {
     const __m256i lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8(0x1A),
                   cr = _mm256_set1_epi8('\r');
@@ -159,36 +168,38 @@ CPU_TARGET_AVX2 std::size_t prefixAvx2(const char* a, const char* b, std::size_t
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, eof));
-        if constexpr (kCrStops)
-            special = _mm256_or_si256(
-                special, _mm256_or_si256(_mm256_cmpeq_epi8(x, cr),
-                                         _mm256_cmpeq_epi8(x, _mm256_setzero_si256())));
+        if constexpr (kStops != Stops::lineEnd)
+            special = _mm256_or_si256(special, _mm256_cmpeq_epi8(x, cr));
+        if constexpr (kStops == Stops::crAndNul)
+            special = _mm256_or_si256(special, _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
         const auto good = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_andnot_si256(special, _mm256_cmpeq_epi8(x, y))));
         if (good != ~0u) return i + static_cast<std::size_t>(__builtin_ctz(~good));
     }
-    return prefixFrom<kCrStops>(a, b, i, size);
+    return prefixFrom<kStops>(a, b, i, size);
 }
 
-// A vpermb table that maps each byte to itself exactly when it is LF or
-// 0x1A, or with `cr` a CR, or with `nul` a NUL: entry b % 64 holds b for
-// those, and a value with other low bits everywhere else.
+// A vpermb table that maps each byte to itself exactly when it is one of
+// `stops`: entry b % 64 holds b for those, and a value with other low bits
+// everywhere else.
 struct Specials {
     char byte[64];
 };
 
-constexpr Specials specials(bool cr, bool nul) {
+constexpr Specials specials(Stops stops) {
     Specials t{};
     for (int i = 0; i < 64; ++i) t.byte[i] = static_cast<char>(i == 0 ? 1 : 0);
-    if (nul) t.byte[0] = 0;
+    if (stops == Stops::crAndNul) t.byte[0] = 0;
     t.byte[0x0A] = 0x0A;
-    if (cr) t.byte[0x0D] = 0x0D;
+    if (stops != Stops::lineEnd) t.byte[0x0D] = 0x0D;
     t.byte[0x1A] = 0x1A;
     return t;
 }
 
-constexpr Specials kSpecials = specials(true, false), kNotPlain = specials(true, true),
-                   kLineEnds = specials(false, false);
+// Indexed by Stops.
+constexpr Specials kStopTables[] = {specials(Stops::lineEnd), specials(Stops::cr),
+                                    specials(Stops::crAndNul)};
+constexpr const Specials& kSpecials = kStopTables[static_cast<int>(Stops::cr)];
 
 // Squeezes one vector of `count` bytes (its bytes past them zero): returns
 // the new `to`, or sets `ended`.
@@ -255,9 +266,9 @@ CPU_TARGET_AVX512 inline __mmask64 stops(__m512i x, __m512i y, __m512i table) {
            _mm512_cmpeq_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, x, table), x);
 }
 
-template <bool kCrStops>
+template <Stops kStops>
 CPU_TARGET_AVX512 std::size_t prefixAvx512(const char* a, const char* b, std::size_t size) {
-    const __m512i table = _mm512_loadu_si512((kCrStops ? kNotPlain : kLineEnds).byte);
+    const __m512i table = _mm512_loadu_si512(kStopTables[static_cast<int>(kStops)].byte);
     std::size_t i = 0;
     for (; i + 128 <= size; i += 128) {
         const __mmask64 low = stops(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), table);
@@ -284,16 +295,20 @@ Kernels kernels(cpu::Path path) {
     switch (path) {
 #if CPU_X86_64
         case cpu::Path::sse2:
-            return {cleanSse2, prefixSse2<true>, prefixSse2<false>};
+            return {cleanSse2, prefixSse2<Stops::cr>, prefixSse2<Stops::crAndNul>,
+                    prefixSse2<Stops::lineEnd>};
         case cpu::Path::ssse3:
-            return {cleanSsse3, prefixSse2<true>, prefixSse2<false>};
+            return {cleanSsse3, prefixSse2<Stops::cr>, prefixSse2<Stops::crAndNul>,
+                    prefixSse2<Stops::lineEnd>};
         case cpu::Path::avx2:
-            return {cleanAvx2, prefixAvx2<true>, prefixAvx2<false>};
+            return {cleanAvx2, prefixAvx2<Stops::cr>, prefixAvx2<Stops::crAndNul>,
+                    prefixAvx2<Stops::lineEnd>};
         case cpu::Path::avx512:
-            return {cleanAvx512, prefixAvx512<true>, prefixAvx512<false>};
+            return {cleanAvx512, prefixAvx512<Stops::cr>, prefixAvx512<Stops::crAndNul>,
+                    prefixAvx512<Stops::lineEnd>};
 #endif
         default:
-            return {cleanScalar, plainPrefixScalar, samePrefixScalar};
+            return {cleanScalar, plainPrefixScalar, watchedPrefixScalar, samePrefixScalar};
     }
 }
 

@@ -23,10 +23,13 @@ struct Cleaned {
 Cleaned cleanScalar(char* bytes, std::size_t size);
 
 // What `plainPrefix` computes: the length of the longest common prefix of
-// a[0, size) and b[0, size) that holds no LF, CR, NUL or 0x1A: each byte a
-// character of the line, none that the diagnosis notes.
+// a[0, size) and b[0, size) that holds no LF, CR or 0x1A: each byte a
+// character of the line.
 std::size_t plainPrefixScalar(const char* a, const char* b, std::size_t size);
-// What `samePrefix` computes: the same with CRs and NULs in it. Equal bytes clean to
+// What `watchedPrefix` computes: the same without a NUL either, while the
+// diagnosis looks for the first.
+std::size_t watchedPrefixScalar(const char* a, const char* b, std::size_t size);
+// What `samePrefix` computes: the plain prefix with CRs in it. Equal bytes clean to
 // equal line bytes, so it settles as much where nothing needs to know how
 // many characters they were.
 std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size);
@@ -34,6 +37,7 @@ std::size_t samePrefixScalar(const char* a, const char* b, std::size_t size);
 struct Kernels {
     Cleaned (*clean)(char* bytes, std::size_t size);
     std::size_t (*plainPrefix)(const char* a, const char* b, std::size_t size);
+    std::size_t (*watchedPrefix)(const char* a, const char* b, std::size_t size);
     std::size_t (*samePrefix)(const char* a, const char* b, std::size_t size);
 };
 

@@ -119,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(
             kernels.plainPrefix(output.bytes.data(), answer.bytes.data(), common) ==
             linematch::plainPrefixScalar(output.bytes.data(), answer.bytes.data(), common));
+        FUZZ_REQUIRE(
+            kernels.watchedPrefix(output.bytes.data(), answer.bytes.data(), common) ==
+            linematch::watchedPrefixScalar(output.bytes.data(), answer.bytes.data(), common));
         FUZZ_REQUIRE(kernels.samePrefix(output.bytes.data(), answer.bytes.data(), common) ==
                      linematch::samePrefixScalar(output.bytes.data(), answer.bytes.data(), common));
 

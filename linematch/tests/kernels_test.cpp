@@ -47,7 +47,9 @@ TEST(Kernels, ThePlainKernelsFollowTheirDefinitions) {
     EXPECT_EQ(linematch::plainPrefixScalar("ab\rd", "ab\rd", 4), 2u);
     EXPECT_EQ(linematch::plainPrefixScalar("abcd", "abcd", 4), 4u);
     EXPECT_EQ(linematch::plainPrefixScalar("\n", "\n", 1), 0u);
-    EXPECT_EQ(linematch::plainPrefixScalar("ab\0d", "ab\0d", 4), 2u);
+    EXPECT_EQ(linematch::plainPrefixScalar("ab\0d", "ab\0d", 4), 4u);
+    EXPECT_EQ(linematch::watchedPrefixScalar("ab\0d", "ab\0d", 4), 2u);
+    EXPECT_EQ(linematch::watchedPrefixScalar("ab\rd", "ab\rd", 4), 2u);
     EXPECT_EQ(linematch::samePrefixScalar("ab\0d", "ab\0d", 4), 4u);
     EXPECT_EQ(linematch::samePrefixScalar("ab\rd", "ab\rd", 4), 4u);
     EXPECT_EQ(linematch::samePrefixScalar("a\r\nd", "a\r\nd", 4), 2u);
@@ -80,6 +82,9 @@ TEST(Kernels, EveryPathMatchesThePlainKernels) {
                 if (size > 0 && round % 3 != 0) other[random() % size] ^= 1 + random() % 255;
                 ASSERT_EQ(kernels.plainPrefix(bytes.data(), other.data(), size),
                           linematch::plainPrefixScalar(bytes.data(), other.data(), size))
+                    << "size " << size;
+                ASSERT_EQ(kernels.watchedPrefix(bytes.data(), other.data(), size),
+                          linematch::watchedPrefixScalar(bytes.data(), other.data(), size))
                     << "size " << size;
                 ASSERT_EQ(kernels.samePrefix(bytes.data(), other.data(), size),
                           linematch::samePrefixScalar(bytes.data(), other.data(), size))
