@@ -24,6 +24,8 @@ reading::FileTrail::Options trailOptions(CtrlZ ctrlZ, std::size_t blockSize, boo
     options.readerFindsMark = true;
     // An item holding a NUL is no integer: it decides, so the trail need not look.
     options.lines = reading::FileTrail::Options::Lines::withoutNul;
+    // The shortcuts count the lines of an equal stretch once for both files.
+    options.lazyLines = true;
     options.blockSize = blockSize;
     options.padding = kPadding;
     return options;
@@ -59,16 +61,20 @@ bool IntScanner::refill() {
     return true;
 }
 
+bool IntScanner::atEnd() {
+    if (pos_ == end_) return true;
+    // Every scan and shortcut stops at a 0x1A, so the first one met is the
+    // block's first: the input ends there, as if the block did.
+    if (*pos_ != 0x1A || !trail_.leavesMarkToReader()) return false;
+    trail_.markAt(offset());
+    end_ = pos_;
+    return true;
+}
+
 Scan IntScanner::nextAcrossBlocks(Integer& value) {
     for (;;) {
         while (isBlank(static_cast<unsigned char>(*pos_))) ++pos_;
-        if (pos_ != end_) {
-            // Every scan and shortcut stops at a 0x1A, so the first one met
-            // is the block's first: the input ends there.
-            if (*pos_ != 0x1A || !trail_.leavesMarkToReader()) break;
-            trail_.markAt(offset());
-            end_ = pos_;
-        }
+        if (!atEnd()) break;
         if (!refill()) return endOfInput();
     }
     itemStart_ = offset();
@@ -77,13 +83,13 @@ Scan IntScanner::nextAcrossBlocks(Integer& value) {
     if (*pos_ == '+' || *pos_ == '-') {
         negative = *pos_ == '-';
         ++pos_;
-        if (pos_ == end_ && !refill()) return failed_ ? Scan::readError : Scan::notInteger;
+        if (atEnd() && !refill()) return failed_ ? Scan::readError : Scan::notInteger;
     }
     if (!isDigit(static_cast<unsigned char>(*pos_))) return Scan::notInteger;
 
     for (;;) {  // leading zeros carry no value
         while (*pos_ == '0') ++pos_;
-        if (pos_ != end_) break;
+        if (!atEnd()) break;
         if (!refill()) {
             if (failed_) return Scan::readError;
             value = {negative, {}, false};
@@ -94,7 +100,7 @@ Scan IntScanner::nextAcrossBlocks(Integer& value) {
     const char* first = pos_;
     pos_ = skipDigitRun(pos_);
     auto count = static_cast<std::size_t>(pos_ - first);
-    if (pos_ != end_) {
+    if (!atEnd()) {
         value = {negative, {first, count}, false};
         return Scan::integer;
     }
@@ -121,14 +127,14 @@ Scan IntScanner::nextAcrossBlocks(Integer& value) {
         std::memcpy(held_ + count, pos_, more);
         count += more;
         pos_ = stop;
-        if (pos_ != end_) break;
+        if (!atEnd()) break;
     }
     value = {negative, {held_, count}, false};
     return Scan::integer;
 }
 
 int IntScanner::nextDigit() {
-    if (pos_ == end_ && !refill()) return failed_ ? kReadError : kNoDigit;
+    if (atEnd() && !refill()) return failed_ ? kReadError : kNoDigit;
     if (!isDigit(static_cast<unsigned char>(*pos_))) return kNoDigit;
     return *pos_++;
 }
@@ -136,7 +142,7 @@ int IntScanner::nextDigit() {
 bool IntScanner::skipDigits() {
     for (;;) {
         pos_ = skipDigitRun(pos_);
-        if (pos_ != end_) return true;
+        if (!atEnd()) return true;
         if (!refill()) return !failed_;
     }
 }

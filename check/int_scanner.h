@@ -71,18 +71,30 @@ class IntScanner {
     std::string_view window() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
     // Consumes `n` bytes of window().
     void skip(std::size_t n) { pos_ += n; }
+    // Whether the LFs of bytes skipped are wanted (with `positions`, until
+    // the block is counted); and the skip that gives them: `lfs` LFs among
+    // the `n` bytes, none a 0x1A.
+    bool takesCounts() const { return trail_.takesCounts(); }
+    void skip(std::size_t n, std::uint64_t lfs) {
+        trail_.counted(pos_, n, lfs);
+        pos_ += n;
+    }
     // How many blocks have been read so far.
     std::uint64_t blocks() const { return blocks_; }
     // For the jury's diagnosis (with `positions`): the item the last next()
     // began to scan, the end of the input, the facts of the file.
     judgement::Spot itemSpot() { return trail_.itemAt<ItemEnd>(itemStart_); }
     judgement::Spot endSpot() { return trail_.endSpot(); }
-    judgement::FileFacts facts() const { return trail_.facts(); }
+    judgement::FileFacts facts() { return trail_.facts(); }
 
   private:
     // next() for everything its inline part leaves: an item that reaches the
     // end of the block, and items that are not integers.
     Scan nextAcrossBlocks(Integer& value);
+    // Where a scan stopped: the end of the block's data, or a 0x1A the
+    // trail left to it (the data end there then). A scan that stops at
+    // either asks for more, so the trail sees the reader reach the mark.
+    bool atEnd();
     // Reads the next block once the current one is used up; false at the end
     // of the input or on a read error (then failed_ is set).
     bool refill();
@@ -126,8 +138,9 @@ inline const char* skipDigitRun(const char* p) {
 }
 
 // The common case in place, without a call: blanks, a sign and digits that
-// all end before the block does. The byte at the end of the block's data is
-// never a blank or digit, so each loop stops there at the latest.
+// all end before the block does (or a 0x1A, which may end it). The byte at
+// the end of the block's data is never a blank or digit, so each loop stops
+// there at the latest.
 inline Scan IntScanner::next(Integer& value) {
     const char* p = pos_;
     while (isBlank(static_cast<unsigned char>(*p))) ++p;
@@ -137,7 +150,7 @@ inline Scan IntScanner::next(Integer& value) {
     if (isDigit(static_cast<unsigned char>(*p))) {
         while (*p == '0') ++p;
         const char* stop = skipDigitRun(p);
-        if (stop != end_) {
+        if (stop != end_ && *stop != 0x1A) {
             value = {negative, {p, static_cast<std::size_t>(stop - p)}, false};
             pos_ = stop;
             return Scan::integer;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "reading/block_count.h"
+
 namespace check {
 namespace {
 
@@ -91,8 +93,17 @@ std::uint64_t Shortcuts::skip(IntScanner& output, IntScanner& answer) {
         const std::string_view a = output.window(), b = answer.window();
         const Kernels& kernels = kernels_.take(a.size() + b.size());
         const SameRun same = kernels.sameIntegers(a.data(), b.data(), std::min(a.size(), b.size()));
-        output.skip(same.length);
-        answer.skip(same.length);
+        if (output.takesCounts() || answer.takesCounts()) {
+            // The diagnosis counts lines: equal bytes hold the same LFs, and
+            // no 0x1A (no integer holds one).
+            std::size_t mark = 0;
+            const std::uint64_t lfs = reading::linesToMark(a.data(), same.length, mark);
+            output.skip(same.length, lfs);
+            answer.skip(same.length, lfs);
+        } else {
+            output.skip(same.length);
+            answer.skip(same.length);
+        }
         pairs += same.integers;
         // Then the same integers apart from the blanks between them.
         if (kernels.sameSpellings) {

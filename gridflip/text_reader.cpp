@@ -54,7 +54,7 @@ judgement::Spot TextReader::endSpot() {
     return trail_->endSpot();
 }
 
-judgement::FileFacts TextReader::facts() const {
+judgement::FileFacts TextReader::facts() {
     if (!positions_ || !trail_) return {};
     return trail_->facts();
 }

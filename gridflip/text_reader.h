@@ -84,7 +84,7 @@ class TextReader {
     static constexpr std::uint64_t kNoWord = ~std::uint64_t{0};
     std::uint64_t wordStart() const { return wordStart_; }
     bool wordFailed() const { return wordFailed_; }
-    judgement::FileFacts facts() const;
+    judgement::FileFacts facts();
 
   private:
     void skipToLineEnd();

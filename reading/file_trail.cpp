@@ -27,9 +27,13 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     note(bytes, size, start, lfs, nul);
 }
 
+void FileTrail::noteHead(const char* bytes, std::size_t size) {
+    if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
+}
+
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
                      bool nul) {
-    if (head_.size() < 4) head_.append(bytes, std::min(size, 4 - head_.size()));
+    if (!options_.lazyLines) noteHead(bytes, size);  // lazily: as the block came
     if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
@@ -163,6 +167,7 @@ char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, 
 }
 
 std::span<char> FileTrail::fill() {
+    settle();
     if (done_) {
         markReached_ = endMark_.has_value();
         return {};
@@ -207,10 +212,16 @@ std::span<char> FileTrail::fill() {
     if (options_.positions) {
         block.linesBefore = lines_;
         block.lineStartBefore = lineStart_;
-        if (fused)
+        if (options_.lazyLines) {
+            noteHead(data, size);
+            unsettled_ = true;
+            checked_ = 0;
+            checkedLfs_ = 0;
+        } else if (fused) {
             note(data, size, next_, lfs, nul);
-        else
+        } else {
             note(data, size, next_);
+        }
     }
     block.data = data;
     block.start = next_;
@@ -222,6 +233,37 @@ std::span<char> FileTrail::fill() {
     return {data, size};
 }
 
+void FileTrail::counted(const char* from, std::size_t size, std::uint64_t lfs) {
+    const Block& block = blocks_[current_];
+    if (!unsettled_ || size == 0 || !block.data) return;
+    const auto at = static_cast<std::size_t>(from - block.data);
+    if (at < checked_ || at + size > block.size) return;
+    if (at > checked_) {  // the bytes between: the reader read them, but counted none
+        std::size_t mark = 0;
+        checkedLfs_ += linesToMark(block.data + checked_, at - checked_, mark);
+        checked_ += mark;
+        if (checked_ < at) {
+            markAt(block.start + checked_);
+            return;
+        }
+    }
+    checked_ += size;
+    checkedLfs_ += lfs;
+}
+
+void FileTrail::settle() {
+    if (!unsettled_) return;
+    unsettled_ = false;
+    const Block& block = blocks_[current_];
+    if (checked_ > block.size) checked_ = 0, checkedLfs_ = 0;  // cut below what was vouched for
+    if (checked_ < block.size) {
+        std::size_t mark = 0;
+        checkedLfs_ += linesToMark(block.data + checked_, block.size - checked_, mark);
+        if (checked_ + mark < block.size) markAt(block.start + checked_ + mark);
+    }
+    note(block.data, block.size, block.start, checkedLfs_, false);
+}
+
 void FileTrail::markAt(std::uint64_t offset) {
     Block& block = blocks_[current_];
     const auto kept = static_cast<std::size_t>(offset - block.start);
@@ -229,6 +271,12 @@ void FileTrail::markAt(std::uint64_t offset) {
     block.size = kept;
     endMark_ = offset;
     done_ = true;
+    if (kept == 0 && options_.positions) {
+        // With lazy lines: held as a search as the block came would have
+        // left it, never handed out.
+        block.data = nullptr;
+        if (block.start == 0) started_ = false;
+    }
 }
 
 void FileTrail::endAt(std::uint64_t offset) {
@@ -311,6 +359,7 @@ std::uint64_t FileTrail::lineAt(std::uint64_t offset) const {
 }
 
 std::uint64_t FileTrail::lineStartOf(std::uint64_t offset) {
+    settle();
     const std::uint64_t held = heldStart();
     if (offset < held) {
         for (const Kept& kept : places_)
@@ -343,6 +392,7 @@ void FileTrail::noteKept() {
 }
 
 judgement::Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint64_t& from) {
+    settle();
     if (!started_) return endSpot();
     judgement::Spot spot;
     spot.known = true;
@@ -365,6 +415,7 @@ judgement::Spot FileTrail::spotStart(std::uint64_t offset, bool line, std::uint6
 }
 
 judgement::Spot FileTrail::endSpot() {
+    settle();
     judgement::Spot spot;
     spot.known = true;
     spot.atEnd = true;
@@ -385,7 +436,8 @@ std::optional<std::uint64_t> FileTrail::heldNul() const {
     return std::nullopt;
 }
 
-judgement::FileFacts FileTrail::facts() const {
+judgement::FileFacts FileTrail::facts() {
+    settle();
     judgement::FileFacts facts;
     facts.opened = true;
     facts.size = std::min(size_, scopeEnd_);

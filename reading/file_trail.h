@@ -60,6 +60,13 @@ class FileTrail {
         // Blocks each read asks for past the first block (1: a block a read;
         // half as many with positions, which fill two stocks in turn).
         std::size_t readBlocks = kReadBlocks;
+        // With positions, Lines::withoutNul and readerFindsMark: a block that
+        // comes whole is handed out unsearched, as without positions; its
+        // lines are counted, and the 0x1A looked for, when the next block is
+        // read or the diagnosis asks, past what the reader vouched for
+        // (counted()). A reader that compares equal bytes counts them once
+        // for both files.
+        bool lazyLines = false;
     };
     // 256 KiB: against 64 KiB reads, about a tenth less time on 200 MB
     // files from the page cache; more lets the two files' bytes outgrow a
@@ -93,6 +100,11 @@ class FileTrail {
     // Takes the bytes from `offset` on as the end of what the reader reads
     // (linematch: the end of the first line). Only an earlier end counts.
     void endAt(std::uint64_t offset);
+    // With lazyLines, while takesCounts(): the reader found the `size` bytes
+    // from `from`, in the block fill() last returned, free of 0x1A and
+    // holding `lfs` LFs, so the trail need not look at them.
+    bool takesCounts() const { return unsettled_; }
+    void counted(const char* from, std::size_t size, std::uint64_t lfs);
     // With Lines::none: the reader found the first LF, a held byte, itself.
     void firstLfAt(std::uint64_t offset);
     // With Lines::none: the reader found a NUL among the bytes handed out
@@ -124,20 +136,28 @@ class FileTrail {
     void endMarkAt(std::uint64_t offset) { endMark_ = offset, markReached_ = true; }
     // With readerFindsMark: the reader met a 0x1A at `offset` in the block
     // fill() last returned, the first of the bytes not looked at. The bytes
-    // end there, and no fill reads again.
+    // end there, and no fill reads again. With positions the reader says so
+    // as soon as it looks at that byte and then asks for more, as it would
+    // at the end of data cut there, so the diagnosis sees the same reading.
     void markAt(std::uint64_t offset);
     // A block that comes whole is handed out unsearched: the reader
     // must take the first 0x1A it meets as the end (markAt).
     bool leavesMarkToReader() const {
-        return options_.ctrlZEnds && options_.readerFindsMark && !options_.positions;
+        return options_.ctrlZEnds && options_.readerFindsMark &&
+               (!options_.positions || options_.lazyLines);
     }
-    judgement::FileFacts facts() const;
+    judgement::FileFacts facts();
 
   private:
     // Each piece's lines are counted as its end mark is looked for.
     bool countsWhileGathering() const {
-        return options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none;
+        return options_.positions && options_.ctrlZEnds && options_.lines != Options::Lines::none &&
+               !options_.lazyLines;
     }
+    // With lazyLines: the current block's lines counted and its 0x1A looked
+    // for past what the reader vouched for, its facts noted. Before the next
+    // block and before any answer for the diagnosis.
+    void settle();
     struct Kept {
         std::uint64_t wanted = ~std::uint64_t{0};
         bool wantsLineStart = false;
@@ -173,6 +193,7 @@ class FileTrail {
     // a block.
     char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     void note(const char* bytes, std::size_t size, std::uint64_t start);
+    void noteHead(const char* bytes, std::size_t size);
     // The same with the block's LFs and NUL already counted.
     void note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
               bool nul);
@@ -199,6 +220,11 @@ class FileTrail {
     std::uint64_t lines_ = 0, lineStart_ = 0;  // LFs so far, the byte after the last one
     bool done_ = false, failed_ = false, pending_ = false;  // pending: a failure not yet reported
     std::optional<char> after_;  // the byte after the held ones, read for the diagnosis
+    // With lazyLines: the current block is not settled; its first `checked_`
+    // bytes hold `checkedLfs_` LFs and no 0x1A.
+    bool unsettled_ = false;
+    std::size_t checked_ = 0;
+    std::uint64_t checkedLfs_ = 0;
     // Big reads: two stocks with positions (the block before stays where it
     // is while the other fills), one without; the stock in use, its bytes
     // read and those handed out, and whether a 0x1A ended its reads. The

@@ -148,4 +148,97 @@ TEST(FileTrail, PiecesGiveTheBlocksOfTheWholeFile) {
     }
 }
 
+// A reader as check's scanner is with lazy lines: it finds the 0x1A itself,
+// and vouches now and then for a stretch it read, with its LFs.
+struct Reading {
+    std::string bytes;
+    std::size_t piece, failAt, readBlocks;
+    std::uint64_t stopAt;  // the reader decides on the byte there, and reads no more
+};
+
+// What the diagnosis says once the reader stopped: spots with their lines
+// (at `stopAt` and at `held`, which the counting trail sets to the start of
+// the last block it handed out), the end, the facts.
+std::string diagnosis(const Reading& r, bool lazy, std::mt19937& random, std::uint64_t& held) {
+    reading::FileTrail::Options options;
+    options.readBlocks = r.readBlocks;
+    options.positions = true;
+    options.lines = reading::FileTrail::Options::Lines::withoutNul;
+    options.readerFindsMark = true;
+    options.lazyLines = lazy;
+    options.blockSize = kBlock;
+    options.padding = kPadding;
+    Source source{r.bytes, r.piece, r.failAt};
+    reading::FileTrail trail(
+        [&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, options);
+    if (!lazy) held = 0;
+    for (;;) {
+        const std::span<char> block = trail.fill();
+        if (block.empty()) break;
+        const std::uint64_t start = trail.blockStart();
+        if (!lazy) held = start;
+        // A reader that reaches the 0x1A stops there as at the end of the data.
+        auto seen =
+            static_cast<std::size_t>(std::find(block.begin(), block.end(), '\x1a') - block.begin());
+        const bool stops = r.stopAt < start + seen;
+        if (stops) seen = static_cast<std::size_t>(r.stopAt - start);
+        // Stretches vouched for, in order, among the bytes read.
+        for (std::size_t at = random() % 3; trail.takesCounts() && at < seen;) {
+            const std::size_t size = std::min<std::size_t>(random() % 7, seen - at);
+            trail.counted(block.data() + at, size,
+                          static_cast<std::uint64_t>(
+                              std::count(block.data() + at, block.data() + at + size, '\n')));
+            at += size + random() % 4;
+        }
+        std::fill_n(block.data() + block.size(), kPadding, '#');
+        if (stops) break;
+        if (seen < block.size()) trail.markAt(start + seen);
+    }
+    std::string said;
+    for (std::uint64_t offset : {held, r.stopAt}) {
+        if (offset > r.bytes.size()) continue;
+        const judgement::Spot spot = trail.itemAt<ToLineEnd>(offset);
+        said += testing::PrintToString(spot.text) + (spot.cut ? "+" : ".") +
+                (spot.startLost ? "lost" : "") + (spot.noneHeld ? "none" : "") +
+                (spot.atEnd ? "end" : "") + " line " + std::to_string(spot.line) + " at " +
+                std::to_string(spot.offset) + "; ";
+    }
+    const judgement::Spot end = trail.endSpot();
+    said += "end " + std::to_string(end.offset) + " line " + std::to_string(end.line) + "; ";
+    const judgement::FileFacts facts = trail.facts();
+    said += std::to_string(facts.ended) + std::to_string(facts.failed) + " " +
+            std::to_string(facts.size) + " " + testing::PrintToString(facts.head) + " " +
+            (facts.firstNul ? std::to_string(*facts.firstNul) : "-") + " " +
+            (facts.endMark ? std::to_string(*facts.endMark) : "-") + " " +
+            std::to_string(static_cast<int>(facts.lineEnd));
+    return said;
+}
+
+TEST(FileTrail, LazyLinesTellWhatCountingEachBlockTells) {
+    std::mt19937 random(2027);
+    for (int round = 0; round < 2000; ++round) {
+        Reading r;
+        r.bytes.assign(random() % (10 * kBlock), 'a');
+        for (char& c : r.bytes) c = "ab\n\n\r\0x "[random() % 8];
+        if (round % 3 != 0 && !r.bytes.empty()) {  // a mark, often at or by a block's edge
+            const std::size_t at =
+                round % 3 == 1
+                    ? random() % r.bytes.size()
+                    : (random() % (r.bytes.size() / kBlock + 1)) * kBlock + random() % 3 - 1;
+            if (at < r.bytes.size()) r.bytes[at] = 0x1A;
+        }
+        r.piece = round % 4 == 0 ? 1 + random() % (2 * kBlock) : 1 << 20;
+        r.failAt =
+            round % 7 == 3 && !r.bytes.empty() ? random() % r.bytes.size() : std::string::npos;
+        r.readBlocks = 1 + random() % 4;
+        r.stopAt = round % 5 == 0 ? ~std::uint64_t{0} : random() % (r.bytes.size() + 1);
+        std::mt19937 same(round);
+        std::uint64_t held = 0;
+        const std::string eager = diagnosis(r, false, same, held);
+        ASSERT_EQ(diagnosis(r, true, random, held), eager)
+            << "round " << round << ": " << testing::PrintToString(r.bytes) << " stop at "
+            << r.stopAt << ", pieces of " << r.piece << ", fails at " << r.failAt;
+    }
+}
+
 }  // namespace
