@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "check/kernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check/item.h"
@@ -54,6 +55,12 @@ std::uint64_t countOpeningsScalar(const char* p, std::size_t n) {
     std::uint64_t count = 0;
     for (std::size_t i = 0; i < n; ++i) count += p[i] == ' ' || p[i] == '-';
     return count;
+}
+
+SameRun sameIntegersLinesScalar(const char* a, const char* b, std::size_t n) {
+    SameRun run = sameIntegersScalar(a, b, n);
+    run.lines = static_cast<std::uint64_t>(std::count(a, a + run.length, '\n'));
+    return run;
 }
 
 SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n) {
@@ -549,8 +556,10 @@ constexpr RunClasses runClasses() {
 constexpr RunClasses kRunClasses = runClasses();
 constexpr std::size_t kRun = 256;
 
+// With kLines, `lines` gains the LFs of the runs accepted.
+template <bool kLines>
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
-                                              std::size_t n) {
+                                              std::size_t n, std::uint64_t& lines) {
     const __m512i classes = _mm512_loadu_si512(kRunClasses.byte);
     std::size_t pos = 0;
     std::uint64_t digitBefore = 0, signBefore = 0;
@@ -558,9 +567,12 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
         std::uint64_t signFaults = 0, digitCarry = digitBefore, signCarry = signBefore;
         __mmask64 clean = ~std::uint64_t{0};
         __m512i bits = _mm512_setzero_si512();
-        unsigned starts = 0;
+        unsigned starts = 0, lfs = 0;
         for (std::size_t k = 0; k < kRun; k += 64) {
             __m512i v = _mm512_loadu_si512(a + pos + k);
+            if constexpr (kLines)
+                lfs += static_cast<unsigned>(
+                    __builtin_popcountll(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'))));
             bits = _mm512_or_si512(bits, v);
             // Masked by all ones: the plain form trips gcc 12's uninitialised warning.
             __m512i cls = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, classes);
@@ -577,6 +589,7 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
         const std::uint64_t above63 = _mm512_test_epi8_mask(bits, _mm512_set1_epi8(-64));
         if ((~clean | signFaults | above63) != 0) break;
         s.integers += starts;
+        lines += lfs;
         digitBefore = digitCarry;
         signBefore = signCarry;
     }
@@ -585,9 +598,32 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
     return pos;
 }
 
+// The LF bytes of p[0, n).
+CPU_TARGET_AVX512 std::uint64_t lfsAvx512(const char* p, std::size_t n) {
+    std::uint64_t count = 0;
+    for (std::size_t i = 0; i < n; i += 64) {
+        const __mmask64 present = n - i >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - i)) - 1;
+        count += static_cast<std::uint64_t>(__builtin_popcountll(_mm512_mask_cmpeq_epi8_mask(
+            present, _mm512_maskz_loadu_epi8(present, p + i), _mm512_set1_epi8('\n'))));
+    }
+    return count;
+}
+
+// With kLines, the LFs of the stretch too: those of the clean runs (which
+// hold none past the stretch's last blank), and those of the stretch past
+// them.
+template <bool kLines>
 CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::size_t n) {
     SameScan s;
-    std::size_t pos = cleanRunsAvx512(s, a, b, n);
+    std::uint64_t lines = 0;
+    std::size_t pos = cleanRunsAvx512<kLines>(s, a, b, n, lines);
+    const std::size_t clean = pos;
+    auto result = [&] {
+        SameRun run = s.result();
+        if constexpr (kLines)
+            run.lines = lines + (run.length > clean ? lfsAvx512(a + clean, run.length - clean) : 0);
+        return run;
+    };
     // The last clean run that holds a blank, looked for from the end: the
     // state before a run is its byte before, the integers before it what the
     // runs after it leave of the count.
@@ -615,7 +651,7 @@ CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::
     for (; pos + 64 <= n; pos += 64) {
         __m512i v = _mm512_loadu_si512(a + pos);
         std::uint64_t equal = _mm512_cmpeq_epi8_mask(v, _mm512_loadu_si512(b + pos));
-        if (!sameBlock(s, pos, classes64(v), equal, ~std::uint64_t{0})) return s.result();
+        if (!sameBlock(s, pos, classes64(v), equal, ~std::uint64_t{0})) return result();
     }
     if (pos < n) {  // masked loads read no byte past n
         std::uint64_t valid = lowBits(static_cast<unsigned>(n - pos));
@@ -623,7 +659,7 @@ CPU_TARGET_AVX512 SameRun sameIntegersAvx512(const char* a, const char* b, std::
         std::uint64_t equal = _mm512_cmpeq_epi8_mask(v, _mm512_maskz_loadu_epi8(valid, b + pos));
         sameBlock(s, pos, classes64(v), equal, valid);
     }
-    return s.result();
+    return result();
 }
 
 CPU_TARGET_AVX512 SpeltRun sameSpellingsAvx512(const char* a, std::size_t na, const char* b,
@@ -760,18 +796,26 @@ Kernels kernels(cpu::Path path) {
     switch (path) {
 #if CPU_X86_64
         case cpu::Path::ssse3:
-            return {canonicalizeSsse3, firstDifferenceSsse3, countOpeningsSsse3, sameIntegersSse2,
+            return {canonicalizeSsse3,
+                    firstDifferenceSsse3,
+                    countOpeningsSsse3,
+                    sameIntegersSse2,
+                    nullptr,
                     nullptr};
         case cpu::Path::avx2:
-            return {canonicalizeAvx2, firstDifferenceAvx2, countOpeningsAvx2, sameIntegersAvx2,
-                    sameSpellingsAvx2};
+            return {canonicalizeAvx2, firstDifferenceAvx2, countOpeningsAvx2,
+                    sameIntegersAvx2, sameSpellingsAvx2,   nullptr};
         case cpu::Path::avx512:
-            return {canonicalizeAvx512, firstDifferenceAvx512, countOpeningsAvx512,
-                    sameIntegersAvx512, sameSpellingsAvx512};
+            return {canonicalizeAvx512,        firstDifferenceAvx512, countOpeningsAvx512,
+                    sameIntegersAvx512<false>, sameSpellingsAvx512,   sameIntegersAvx512<true>};
 #endif
         default:
-            return {canonicalizeScalar, firstDifferenceScalar, countOpeningsScalar,
-                    sameIntegersScalar, nullptr};
+            return {canonicalizeScalar,
+                    firstDifferenceScalar,
+                    countOpeningsScalar,
+                    sameIntegersScalar,
+                    nullptr,
+                    nullptr};
     }
 }
 

@@ -50,6 +50,7 @@ std::uint64_t countOpeningsScalar(const char* p, std::size_t n);
 struct SameRun {
     std::size_t length = 0;      // bytes both files may skip
     std::uint64_t integers = 0;  // integers in them, each equal in both files
+    std::uint64_t lines = 0;     // LF bytes in them (sameIntegersLines only)
 };
 
 // What `sameIntegers` computes. `a` and `b` hold `n` bytes each and both
@@ -60,6 +61,9 @@ struct SameRun {
 // differently in the two files), and the number of integers in it. Reads
 // only a[0, n) and b[0, n).
 SameRun sameIntegersScalar(const char* a, const char* b, std::size_t n);
+// What `sameIntegersLines` computes: the same, with the stretch's LF bytes
+// counted, for the diagnosis's line numbers.
+SameRun sameIntegersLinesScalar(const char* a, const char* b, std::size_t n);
 
 // A stretch where the output and the answer spell the same integers with the
 // same bytes, apart from the blanks between them: only how many blanks, and
@@ -87,6 +91,9 @@ struct Kernels {
     // Null on the paths without a vector loop for it: the twin would cost
     // more than the streams it spares.
     SpeltRun (*sameSpellings)(const char* a, std::size_t na, const char* b, std::size_t nb);
+    // Null where the path has no loop of its own for it: the stretch is
+    // counted after sameIntegers then.
+    SameRun (*sameIntegersLines)(const char* a, const char* b, std::size_t n);
 };
 
 // The paths this program has, narrowest first, and those it goes without:

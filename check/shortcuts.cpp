@@ -92,14 +92,23 @@ std::uint64_t Shortcuts::skip(IntScanner& output, IntScanner& answer) {
         blocksAtLastStretch_ = blocks;
         const std::string_view a = output.window(), b = answer.window();
         const Kernels& kernels = kernels_.take(a.size() + b.size());
-        const SameRun same = kernels.sameIntegers(a.data(), b.data(), std::min(a.size(), b.size()));
-        if (output.takesCounts() || answer.takesCounts()) {
-            // The diagnosis counts lines: equal bytes hold the same LFs, and
-            // no 0x1A (no integer holds one).
+        const std::size_t n = std::min(a.size(), b.size());
+        // Where the diagnosis counts lines: equal bytes hold the same LFs,
+        // and no 0x1A (no integer holds one), so one count serves both.
+        const bool lines = output.takesCounts() || answer.takesCounts();
+        SameRun same;
+        if (!lines) {
+            same = kernels.sameIntegers(a.data(), b.data(), n);
+        } else if (kernels.sameIntegersLines) {
+            same = kernels.sameIntegersLines(a.data(), b.data(), n);
+        } else {
+            same = kernels.sameIntegers(a.data(), b.data(), n);
             std::size_t mark = 0;
-            const std::uint64_t lfs = reading::linesToMark(a.data(), same.length, mark);
-            output.skip(same.length, lfs);
-            answer.skip(same.length, lfs);
+            same.lines = reading::linesToMark(a.data(), same.length, mark);
+        }
+        if (lines) {
+            output.skip(same.length, same.lines);
+            answer.skip(same.length, same.lines);
         } else {
             output.skip(same.length);
             answer.skip(same.length);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Stream want = stream(check::kernels(Path::scalar), a, a.size() + 1);
     check::SameRun sameWant = check::sameIntegersScalar(a.data(), b.data(), n);
-    check::SameRun selfWant = check::sameIntegersScalar(a.data(), a.data(), a.size());
+    check::SameRun selfWant = check::sameIntegersLinesScalar(a.data(), a.data(), a.size());
     std::size_t differ = check::firstDifferenceScalar(a.data(), b.data(), n);
     std::uint64_t openings = check::countOpeningsScalar(a.data(), a.size());
     check::SpeltRun speltWant = check::sameSpellingsScalar(a.data(), a.size(), b.data(), b.size());
@@ -66,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         same = kernels.sameIntegers(a.data(), a.data(), a.size());
         require(same.length == selfWant.length && same.integers == selfWant.integers,
                 "sameIntegers of a file with itself");
+        if (kernels.sameIntegersLines) {
+            same = kernels.sameIntegersLines(a.data(), a.data(), a.size());
+            require(same.length == selfWant.length && same.integers == selfWant.integers &&
+                        same.lines == selfWant.lines,
+                    "sameIntegersLines of a file with itself");
+        }
         require(kernels.firstDifference(a.data(), b.data(), n) == differ, "the first difference");
         require(kernels.countOpenings(a.data(), a.size()) == openings, "the openings");
         if (kernels.sameSpellings) {

@@ -124,6 +124,26 @@ TEST_P(Kernels, FirstDifferenceAndOpeningsAtEveryPlace) {
     }
 }
 
+// sameIntegers against its twin, and sameIntegersLines (on the paths that
+// have it) against its own: the same stretch, and its LFs.
+testing::AssertionResult sameAsTwins(const check::Kernels& kernels, const std::string& a,
+                                     const std::string& b, std::size_t n) {
+    const check::SameRun want = check::sameIntegersScalar(a.data(), b.data(), n);
+    const check::SameRun got = kernels.sameIntegers(a.data(), b.data(), n);
+    if (got.length != want.length || got.integers != want.integers)
+        return testing::AssertionFailure()
+               << "sameIntegers: " << got.length << " bytes, " << got.integers << " integers, not "
+               << want.length << ", " << want.integers;
+    if (!kernels.sameIntegersLines) return testing::AssertionSuccess();
+    const check::SameRun lines = kernels.sameIntegersLines(a.data(), b.data(), n);
+    const check::SameRun twin = check::sameIntegersLinesScalar(a.data(), b.data(), n);
+    if (lines.length != want.length || lines.integers != want.integers || lines.lines != twin.lines)
+        return testing::AssertionFailure()
+               << "sameIntegersLines: " << lines.length << " bytes, " << lines.integers
+               << " integers, " << lines.lines << " LFs, not " << twin.lines;
+    return testing::AssertionSuccess();
+}
+
 // Against the byte-by-byte twin at every length, equal or with one byte
 // changed: blocks end before, at and after every place of doubt.
 TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
@@ -132,10 +152,8 @@ TEST_P(Kernels, SameIntegersMatchesTheScalarTwin) {
         for (std::size_t n = 0; n <= text.size(); ++n) {
             std::string other = text;
             if (n > 0 && random() % 2) other[random() % n] = "1 -x"[random() % 4];
-            check::SameRun want = check::sameIntegersScalar(text.data(), other.data(), n);
-            check::SameRun got = kernels().sameIntegers(text.data(), other.data(), n);
-            ASSERT_EQ(got.length, want.length) << n << ": \"" << text.substr(0, n) << '"';
-            ASSERT_EQ(got.integers, want.integers) << n << ": \"" << text.substr(0, n) << '"';
+            ASSERT_TRUE(sameAsTwins(kernels(), text, other, n))
+                << n << ": \"" << text.substr(0, n) << '"';
         }
 }
 
@@ -164,10 +182,7 @@ TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
         for (std::size_t n :
              {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{511},
               std::size_t{1024}, std::size_t{1500}, base.size()}) {
-            check::SameRun want = check::sameIntegersScalar(base.data(), base.data(), n);
-            check::SameRun got = kernels().sameIntegers(base.data(), base.data(), n);
-            ASSERT_EQ(got.length, want.length) << n;
-            ASSERT_EQ(got.integers, want.integers) << n;
+            ASSERT_TRUE(sameAsTwins(kernels(), base, base, n)) << n;
         }
         for (std::size_t at = 0; at < 1500; ++at)
             for (int kind = 0; kind < 4; ++kind) {
@@ -187,10 +202,8 @@ TEST_P(Kernels, SameIntegersOnLongCleanRuns) {
                         a[at] = b[at] = '8';
                         break;
                 }
-                check::SameRun want = check::sameIntegersScalar(a.data(), b.data(), a.size());
-                check::SameRun got = kernels().sameIntegers(a.data(), b.data(), a.size());
-                ASSERT_EQ(got.length, want.length) << "doubt " << kind << " at " << at;
-                ASSERT_EQ(got.integers, want.integers) << "doubt " << kind << " at " << at;
+                ASSERT_TRUE(sameAsTwins(kernels(), a, b, a.size()))
+                    << "doubt " << kind << " at " << at;
             }
     }
 }
