@@ -62,6 +62,15 @@ void PrintTo(const Seen& seen, std::ostream* out) {
          << seen.size << " facts " << seen.facts;
 }
 
+// The facts, as a line to compare.
+std::string factsText(const judgement::FileFacts& facts) {
+    return std::to_string(facts.ended) + std::to_string(facts.failed) + " " +
+           std::to_string(facts.size) + " " + testing::PrintToString(facts.head) + " " +
+           (facts.firstNul ? std::to_string(*facts.firstNul) : "-") + " " +
+           (facts.endMark ? std::to_string(*facts.endMark) : "-") + " " +
+           std::to_string(static_cast<int>(facts.lineEnd));
+}
+
 Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks) {
     reading::FileTrail::Options options;
     options.readBlocks = readBlocks;
@@ -105,13 +114,7 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
         }
     seen.failed = trail.failed();
     seen.size = trail.size();
-    if (positions) {
-        const judgement::FileFacts facts = trail.facts();
-        seen.facts = std::to_string(facts.ended) + std::to_string(facts.failed) + " " +
-                     std::to_string(facts.size) + " " + testing::PrintToString(facts.head) + " " +
-                     (facts.firstNul ? std::to_string(*facts.firstNul) : "-") + " " +
-                     std::to_string(static_cast<int>(facts.lineEnd));
-    }
+    if (positions) seen.facts = factsText(trail.facts());
     return seen;
 }
 
@@ -205,13 +208,7 @@ std::string diagnosis(const Reading& r, bool lazy, std::mt19937& random, std::ui
     }
     const judgement::Spot end = trail.endSpot();
     said += "end " + std::to_string(end.offset) + " line " + std::to_string(end.line) + "; ";
-    const judgement::FileFacts facts = trail.facts();
-    said += std::to_string(facts.ended) + std::to_string(facts.failed) + " " +
-            std::to_string(facts.size) + " " + testing::PrintToString(facts.head) + " " +
-            (facts.firstNul ? std::to_string(*facts.firstNul) : "-") + " " +
-            (facts.endMark ? std::to_string(*facts.endMark) : "-") + " " +
-            std::to_string(static_cast<int>(facts.lineEnd));
-    return said;
+    return said + factsText(trail.facts());
 }
 
 TEST(FileTrail, LazyLinesTellWhatCountingEachBlockTells) {
