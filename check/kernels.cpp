@@ -95,8 +95,9 @@ struct SpellScan {
 
 // Moves both files past the blank runs at i and j, which differ in length;
 // false if either reaches its end there (what follows is unknown).
-inline bool skipBlankRuns(SpellScan& s, const char* a, std::size_t na, const char* b,
-                          std::size_t nb) {
+__attribute__((always_inline)) inline bool skipBlankRuns(SpellScan& s, const char* a,
+                                                         std::size_t na, const char* b,
+                                                         std::size_t nb) {
     while (s.i < na && isBlank(static_cast<unsigned char>(a[s.i]))) ++s.i;
     while (s.j < nb && isBlank(static_cast<unsigned char>(b[s.j]))) ++s.j;
     if (s.i == na || s.j == nb) return false;
@@ -439,7 +440,8 @@ CPU_TARGET_AVX2 SpeltRun sameSpellingsAvx2(const char* a, std::size_t na, const 
         }
         if (!spellBlock(s, m, a, na, b, nb)) return s.safe;
     }
-    return spellFrom(s, a, na, b, nb);
+    SpellScan rest = s;  // `s` never leaves the loop, so it may live in registers
+    return spellFrom(rest, a, na, b, nb);
 }
 
 CPU_TARGET_AVX2 SameRun sameIntegersAvx2(const char* a, const char* b, std::size_t n) {
@@ -674,7 +676,8 @@ CPU_TARGET_AVX512 SpeltRun sameSpellingsAvx512(const char* a, std::size_t na, co
                           _mm512_cmpeq_epi8_mask(v, w)};
         if (!spellBlock(s, m, a, na, b, nb)) return s.safe;
     }
-    return spellFrom(s, a, na, b, nb);
+    SpellScan rest = s;  // `s` never leaves the loop, so it may live in registers
+    return spellFrom(rest, a, na, b, nb);
 }
 
 // ---- SSE2: the SSSE3 path's sameIntegers(), 16 bytes at a time. ----
