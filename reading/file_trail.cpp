@@ -33,7 +33,7 @@ void FileTrail::noteHead(const char* bytes, std::size_t size) {
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
                      bool nul) {
-    if (!options_.lazyLines) noteHead(bytes, size);  // lazily: as the block came
+    if (!options_.lazyLines) noteHead(bytes, size);  // with lazyLines, as the block came
     if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
