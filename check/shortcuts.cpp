@@ -106,13 +106,8 @@ std::uint64_t Shortcuts::skip(IntScanner& output, IntScanner& answer) {
             std::size_t mark = 0;
             same.lines = reading::linesToMark(a.data(), same.length, mark);
         }
-        if (lines) {
-            output.skip(same.length, same.lines);
-            answer.skip(same.length, same.lines);
-        } else {
-            output.skip(same.length);
-            answer.skip(same.length);
-        }
+        output.skip(same.length, same.lines);  // the LFs taken only where wanted
+        answer.skip(same.length, same.lines);
         pairs += same.integers;
         // Then the same integers apart from the blanks between them.
         if (kernels.sameSpellings) {

@@ -33,7 +33,6 @@ void FileTrail::noteHead(const char* bytes, std::size_t size) {
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, std::uint64_t lfs,
                      bool nul) {
-    if (!options_.lazyLines) noteHead(bytes, size);  // with lazyLines, as the block came
     if (nul && !firstNul_)
         firstNul_ = start + static_cast<std::uint64_t>(
                                 static_cast<const char*>(std::memchr(bytes, '\0', size)) - bytes);
@@ -212,8 +211,8 @@ std::span<char> FileTrail::fill() {
     if (options_.positions) {
         block.linesBefore = lines_;
         block.lineStartBefore = lineStart_;
+        noteHead(data, size);
         if (options_.lazyLines) {
-            noteHead(data, size);
             unsettled_ = true;
             checked_ = 0;
             checkedLfs_ = 0;
@@ -238,17 +237,21 @@ void FileTrail::counted(const char* from, std::size_t size, std::uint64_t lfs) {
     if (!unsettled_ || size == 0 || !block.data) return;
     const auto at = static_cast<std::size_t>(from - block.data);
     if (at < checked_ || at + size > block.size) return;
-    if (at > checked_) {  // the bytes between: the reader read them, but counted none
-        std::size_t mark = 0;
-        checkedLfs_ += linesToMark(block.data + checked_, at - checked_, mark);
-        checked_ += mark;
-        if (checked_ < at) {
-            markAt(block.start + checked_);
-            return;
-        }
-    }
+    // The bytes between: the reader read them, but counted none.
+    if (!checkTo(at)) return;
     checked_ += size;
     checkedLfs_ += lfs;
+}
+
+bool FileTrail::checkTo(std::size_t end) {
+    if (checked_ >= end) return true;
+    const Block& block = blocks_[current_];
+    std::size_t mark = 0;
+    checkedLfs_ += linesToMark(block.data + checked_, end - checked_, mark);
+    checked_ += mark;
+    if (checked_ == end) return true;
+    markAt(block.start + checked_);
+    return false;
 }
 
 void FileTrail::settle() {
@@ -256,11 +259,7 @@ void FileTrail::settle() {
     unsettled_ = false;
     const Block& block = blocks_[current_];
     if (checked_ > block.size) checked_ = 0, checkedLfs_ = 0;  // cut below what was vouched for
-    if (checked_ < block.size) {
-        std::size_t mark = 0;
-        checkedLfs_ += linesToMark(block.data + checked_, block.size - checked_, mark);
-        if (checked_ + mark < block.size) markAt(block.start + checked_ + mark);
-    }
+    checkTo(block.size);
     note(block.data, block.size, block.start, checkedLfs_, false);
 }
 

@@ -158,6 +158,9 @@ class FileTrail {
     // for past what the reader vouched for, its facts noted. Before the next
     // block and before any answer for the diagnosis.
     void settle();
+    // Counts and searches the current block's bytes from `checked_` to
+    // `end`; false if a 0x1A among them ended the bytes there.
+    bool checkTo(std::size_t end);
     struct Kept {
         std::uint64_t wanted = ~std::uint64_t{0};
         bool wantsLineStart = false;
@@ -192,6 +195,7 @@ class FileTrail {
     // The same from the stock of big reads, reading when it holds less than
     // a block.
     char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
+    // The facts of a block's lines and NULs (its first bytes: noteHead).
     void note(const char* bytes, std::size_t size, std::uint64_t start);
     void noteHead(const char* bytes, std::size_t size);
     // The same with the block's LFs and NUL already counted.
