@@ -558,18 +558,45 @@ constexpr RunClasses runClasses() {
 constexpr RunClasses kRunClasses = runClasses();
 constexpr std::size_t kRun = 256;
 
-// With kLines, `lines` gains the LFs of the runs accepted.
+// Each byte's index in a byte permute of two vectors that gives the byte
+// before it: the first vector's last byte, then the second's bytes 0 to 62.
+struct ShiftOne {
+    char byte[64];
+};
+
+constexpr ShiftOne shiftOne() {
+    ShiftOne t{};
+    t.byte[0] = 63;
+    for (int i = 1; i < 64; ++i) t.byte[i] = static_cast<char>(64 + i - 1);
+    return t;
+}
+
+constexpr ShiftOne kShiftOne = shiftOne();
+
+// ~x & y. Masked by all ones: the plain form trips gcc 12's uninitialised warning.
+CPU_TARGET_AVX512 inline __m512i andNot(__m512i x, __m512i y) {
+    return _mm512_maskz_andnot_epi64(0xFF, x, y);
+}
+
+// With kLines, `lines` gains the LFs of the runs accepted. The rules between
+// a byte and the one before (a number starts; a sign needs a digit after it)
+// are taken on the classes shifted by one byte, so that a run stays in
+// vector registers: no mask goes through a general register on the way.
 template <bool kLines>
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
                                               std::size_t n, std::uint64_t& lines) {
+    static_assert(kDigit == 1 && kSign == 2, "a sign's bit shifts onto a digit's");
     const __m512i classes = _mm512_loadu_si512(kRunClasses.byte);
+    const __m512i shift = _mm512_loadu_si512(kShiftOne.byte);
+    const __m512i digitBit = _mm512_set1_epi8(kDigit);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i before = zero;  // the classes of the 64 bytes before the run: none at the start
+    __m512i total = zero;   // number starts of the accepted runs, a sum per 8 bytes
     std::size_t pos = 0;
-    std::uint64_t digitBefore = 0, signBefore = 0;
     for (; pos + kRun <= n; pos += kRun) {
-        std::uint64_t signFaults = 0, digitCarry = digitBefore, signCarry = signBefore;
-        __mmask64 clean = ~std::uint64_t{0};
-        __m512i bits = _mm512_setzero_si512();
-        unsigned starts = 0, lfs = 0;
+        __mmask64 clean = ~__mmask64{0};
+        __m512i bits = zero, faults = zero, starts = zero, previous = before;
+        unsigned lfs = 0;
         for (std::size_t k = 0; k < kRun; k += 64) {
             __m512i v = _mm512_loadu_si512(a + pos + k);
             if constexpr (kLines)
@@ -580,23 +607,26 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
             __m512i cls = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, classes);
             clean &= _mm512_mask_cmpeq_epi8_mask(_mm512_test_epi8_mask(cls, cls), v,
                                                  _mm512_loadu_si512(b + pos + k));
-            std::uint64_t digit = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kDigit));
-            std::uint64_t sign = _mm512_test_epi8_mask(cls, _mm512_set1_epi8(kSign));
-            signFaults |= ((sign << 1) | signCarry) & ~digit;
-            starts +=
-                static_cast<unsigned>(__builtin_popcountll(digit & ~((digit << 1) | digitCarry)));
-            digitCarry = digit >> 63;
-            signCarry = sign >> 63;
+            __m512i prior = _mm512_permutex2var_epi8(previous, shift, cls);
+            // A digit after no digit; a sign before no digit: the sign's bit
+            // shifted onto the digit's (a 16-bit shift, but bit 0 of each
+            // byte still takes that byte's bit 1).
+            starts = _mm512_add_epi8(starts, _mm512_and_si512(andNot(prior, cls), digitBit));
+            faults = _mm512_or_si512(faults, andNot(cls, _mm512_srli_epi16(prior, 1)));
+            previous = cls;
         }
         const std::uint64_t above63 = _mm512_test_epi8_mask(bits, _mm512_set1_epi8(-64));
+        const std::uint64_t signFaults = _mm512_test_epi8_mask(faults, digitBit);
         if ((~clean | signFaults | above63) != 0) break;
-        s.integers += starts;
+        total = _mm512_add_epi64(total, _mm512_sad_epu8(starts, zero));
         lines += lfs;
-        digitBefore = digitCarry;
-        signBefore = signCarry;
+        before = previous;
     }
-    s.digitBefore = digitBefore;
-    s.signBefore = signBefore;
+    std::uint64_t sums[8];
+    _mm512_storeu_si512(sums, total);
+    for (std::uint64_t sum : sums) s.integers += sum;
+    s.digitBefore = _mm512_test_epi8_mask(before, digitBit) >> 63;
+    s.signBefore = _mm512_test_epi8_mask(before, _mm512_set1_epi8(kSign)) >> 63;
     return pos;
 }
 
