@@ -581,7 +581,8 @@ CPU_TARGET_AVX512 inline __m512i andNot(__m512i x, __m512i y) {
 // With kLines, `lines` gains the LFs of the runs accepted. The rules between
 // a byte and the one before (a number starts; a sign needs a digit after it)
 // are taken on the classes shifted by one byte, so that a run stays in
-// vector registers: no mask goes through a general register on the way.
+// vector registers: no mask goes through a general register on the way but
+// the LF count of kLines.
 template <bool kLines>
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
                                               std::size_t n, std::uint64_t& lines) {

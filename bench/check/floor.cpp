@@ -94,13 +94,14 @@ CPU_TARGET_AVX512 std::size_t squeeze(const char* p, std::size_t n, char* out, b
     std::uint64_t before = blank;
     std::size_t length = 0;
     for (std::size_t i = 0; i < n; i += 64) {
+        // The bytes present: all 64 but at the end of the data.
+        const std::size_t present = std::min<std::size_t>(n - i, 64);
+        const std::uint64_t valid =
+            present == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << present) - 1;
         __m512i v = _mm512_loadu_si512(p + i);
-        std::uint64_t blanks = _mm512_cmple_epu8_mask(v, space);
-        if (n - i < 64) blanks &= (std::uint64_t{1} << (n - i)) - 1;
-        std::uint64_t keep = ~(blanks & ((blanks << 1) | before));
-        if (n - i < 64) keep &= (std::uint64_t{1} << (n - i)) - 1;
-        before = blanks >> 63;
-        if (n - i < 64) before = (blanks >> (n - i - 1)) & 1;
+        std::uint64_t blanks = _mm512_cmple_epu8_mask(v, space) & valid;
+        std::uint64_t keep = ~(blanks & ((blanks << 1) | before)) & valid;
+        before = (blanks >> (present - 1)) & 1;
         __m512i canonical = _mm512_mask_blend_epi8(blanks, v, space);
         _mm512_storeu_si512(out + length, _mm512_maskz_compress_epi8(keep, canonical));
         length += static_cast<std::size_t>(_mm_popcnt_u64(keep));
