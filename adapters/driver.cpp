@@ -17,15 +17,21 @@ class MachineFaultsThrown final : public platform::InputFile {
     MachineFaultsThrown(std::unique_ptr<platform::InputFile> file, std::string name)
         : file_(std::move(file)), name_(std::move(name)) {}
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
-        std::ptrdiff_t n = file_->read(buffer, size);
+        return checked(file_->read(buffer, size));
+    }
+    std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more,
+                             std::size_t moreSize) override {
+        return checked(file_->readSplit(buffer, size, more, moreSize));
+    }
+
+  private:
+    std::ptrdiff_t checked(std::ptrdiff_t n) const {
         if (n == -1) {
             std::string why = file_->machineFault();
             if (!why.empty()) throw platform::MachineFault("cannot read " + name_ + ": " + why);
         }
         return n;
     }
-
-  private:
     std::unique_ptr<platform::InputFile> file_;
     std::string name_;
 };

@@ -35,8 +35,7 @@ reading::FileTrail::Options trailOptions(CtrlZ ctrlZ, std::size_t blockSize, boo
 
 IntScanner::IntScanner(platform::InputFile& file, CtrlZ ctrlZ, std::size_t blockSize,
                        bool positions)
-    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
-             trailOptions(ctrlZ, blockSize, positions)),
+    : trail_(reading::FileTrail::over(file, trailOptions(ctrlZ, blockSize, positions))),
       begin_(stop_),
       pos_(stop_),
       end_(stop_) {}

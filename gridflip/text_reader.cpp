@@ -14,9 +14,7 @@ TextReader::TextReader(platform::Io& io, const std::string& path, bool positions
     reading::FileTrail::Options options;
     options.positions = positions;
     options.lines = reading::FileTrail::Options::Lines::andNul;
-    trail_.emplace(
-        [file = file_.get()](char* buffer, std::size_t size) { return file->read(buffer, size); },
-        options);
+    trail_.emplace(reading::FileTrail::over(*file_, options));
     noMoreBlocks_ = false;
 }
 

@@ -21,9 +21,7 @@ reading::FileTrail::Options trailOptions(bool positions) {
 }  // namespace
 
 FirstLineReader::FirstLineReader(platform::InputFile& file, bool positions)
-    : trail_([&file](char* buffer, std::size_t size) { return file.read(buffer, size); },
-             trailOptions(positions)),
-      positions_(positions) {
+    : trail_(reading::FileTrail::over(file, trailOptions(positions))), positions_(positions) {
     if (positions) scratch_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
 }
 

@@ -22,6 +22,13 @@ class InputFile {
     // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
     // the file, -1 on a read error.
     virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+    // The same into `buffer` and then `more`, in one call where the platform
+    // has one; elsewhere into `buffer` alone, a short read.
+    virtual std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more,
+                                     std::size_t moreSize) {
+        (void)more, (void)moreSize;
+        return read(buffer, size);
+    }
     // After a read returned -1: why, when the machine failed it (the disk or
     // the network gave an I/O error, the kernel had no memory for it), which
     // is no fault of the file's, or standard input handed over as something

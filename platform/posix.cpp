@@ -33,6 +33,7 @@ SystemCalls calls = {
     [](int fd) { return ::fcntl(fd, F_GETFL); },
     [](int fd, int flags) { return ::fcntl(fd, F_SETFL, flags); },
     [](int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); },
+    [](int fd, const struct iovec* pieces, int count) { return ::readv(fd, pieces, count); },
     [](int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); },
     [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); },
     [](int fd, off_t length) { return ::ftruncate(fd, length); },
@@ -144,12 +145,26 @@ std::string readFault(int error) {
     return isReadFault(error) ? std::strerror(error) : std::string();
 }
 
+// Two pieces for one readv().
+struct Pieces {
+    struct iovec at[2];
+    Pieces(char* buffer, std::size_t size, char* more, std::size_t moreSize)
+        : at{{buffer, size}, {more, moreSize}} {}
+};
+
 class PosixInput final : public InputFile {
   public:
     explicit PosixInput(int fd) : fd_(fd) {}
     ~PosixInput() override { calls.close(fd_); }
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         ssize_t n = retried([&] { return calls.read(fd_, buffer, size); });
+        if (n == -1) error_ = errno;
+        return n;
+    }
+    std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more,
+                             std::size_t moreSize) override {
+        const Pieces pieces(buffer, size, more, moreSize);
+        ssize_t n = retried([&] { return calls.readv(fd_, pieces.at, 2); });
         if (n == -1) error_ = errno;
         return n;
     }
@@ -170,8 +185,25 @@ class PosixInput final : public InputFile {
 class PosixStdin final : public InputFile {
   public:
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        return waited([&] { return calls.read(STDIN_FILENO, buffer, size); });
+    }
+    std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more,
+                             std::size_t moreSize) override {
+        const Pieces pieces(buffer, size, more, moreSize);
+        return waited([&] { return calls.readv(STDIN_FILENO, pieces.at, 2); });
+    }
+    std::string machineFault() const override {
+        if (first_ && (error_ == EBADF || error_ == EISDIR || error_ == EINVAL))
+            return std::strerror(error_);
+        return readFault(error_);
+    }
+
+  private:
+    // A read, waiting while a non-blocking pipe has no bytes yet.
+    template <class Read>
+    std::ptrdiff_t waited(Read read) {
         for (;;) {
-            ssize_t n = retried([&] { return calls.read(STDIN_FILENO, buffer, size); });
+            ssize_t n = retried(read);
             if (n != -1) {
                 first_ = false;
                 return n;
@@ -182,13 +214,7 @@ class PosixStdin final : public InputFile {
             if (retried([&] { return calls.poll(&ready, 1, -1); }) == -1) return error_ = errno, -1;
         }
     }
-    std::string machineFault() const override {
-        if (first_ && (error_ == EBADF || error_ == EISDIR || error_ == EINVAL))
-            return std::strerror(error_);
-        return readFault(error_);
-    }
 
-  private:
     int error_ = 0;
     bool first_ = true;  // no byte read yet
 };

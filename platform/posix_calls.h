@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 
@@ -24,6 +25,7 @@ struct SystemCalls {
     int (*getFlags)(int fd);             // fcntl(fd, F_GETFL)
     int (*setFlags)(int fd, int flags);  // fcntl(fd, F_SETFL, flags)
     ssize_t (*read)(int fd, void* buffer, std::size_t size);
+    ssize_t (*readv)(int fd, const struct iovec* pieces, int count);
     ssize_t (*write)(int fd, const void* bytes, std::size_t size);
     off_t (*lseek)(int fd, off_t offset, int whence);
     int (*ftruncate)(int fd, off_t length);

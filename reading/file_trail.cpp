@@ -18,7 +18,8 @@ char* FileTrail::Buffer::get(std::size_t size) {
     return data;
 }
 
-FileTrail::FileTrail(Read read, Options options) : read_(std::move(read)), options_(options) {}
+FileTrail::FileTrail(Read read, Options options, ReadSplit readSplit)
+    : read_(std::move(read)), readSplit_(std::move(readSplit)), options_(options) {}
 
 void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start) {
     bool nul = false;
@@ -104,47 +105,56 @@ char* FileTrail::gather(Block& block, std::size_t& got, std::size_t& scope, std:
     return data;
 }
 
+std::size_t FileTrail::ringBlocks() const {
+    // With positions the current block stays put while the next ones are
+    // read, and the reader's padding after it must miss the block before.
+    return options_.positions ? std::max<std::size_t>(options_.readBlocks, 3) : options_.readBlocks;
+}
+
 char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul) {
-    // With positions the two stocks share the room one has without: the
-    // reader's bytes stay within as much of the cache either way.
-    const std::size_t stockSize =
-        options_.blockSize * (options_.positions ? std::max<std::size_t>(options_.readBlocks / 2, 1)
-                                                 : options_.readBlocks);
-    if (handed_ == stocked_) {  // a stock used up: the next, the other one with positions
-        if (stocks_[stock_].own && options_.positions) stock_ = 1 - stock_;
-        stocked_ = handed_ = 0;
-    }
-    char* const stock = stocks_[stock_].get(stockSize + options_.padding);
+    const std::size_t block = options_.blockSize;
+    const std::size_t ring = block * ringBlocks();
+    char* const stock = stock_.get(ring + options_.padding);
+    if (held_ >= ring) held_ -= ring, handed_ -= ring, stocked_ -= ring;  // the same places
+    // Nothing kept: the next read is one piece from the start.
+    if (held_ == stocked_) held_ = handed_ = stocked_ = 0;
     if (after_) {
-        stock[stocked_++] = *after_;
+        stock[stocked_++ % ring] = *after_;
         after_.reset();
     }
-    // A file fills the stock in one read, a pipe in pieces. A piece that
+    // A file fills the free room in one read, a pipe in pieces. A piece that
     // ends within a block is searched for the mark at once, so that the
     // reads stop there as they do a block at a time; whole blocks are
     // searched as they are handed out.
-    while (stocked_ - handed_ < options_.blockSize && !stockMarked_) {
-        const std::ptrdiff_t n = read_(stock + stocked_, stockSize - stocked_);
+    while (stocked_ - handed_ < block && !stockMarked_) {
+        const std::size_t at = stocked_ % ring, room = ring - (stocked_ - held_);
+        const std::size_t first = std::min(room, ring - at);
+        const std::ptrdiff_t n = first < room && readSplit_
+                                     ? readSplit_(stock + at, first, stock, room - first)
+                                     : read_(stock + at, first);
         if (n <= 0) {
             failed_ = n < 0;
             done_ = true;
             break;
         }
-        const std::size_t from = stocked_;
         stocked_ += static_cast<std::size_t>(n);
-        if (options_.ctrlZEnds && stocked_ % options_.blockSize != 0 &&
-            std::memchr(stock + from, 0x1A, static_cast<std::size_t>(n)))
+        const std::size_t inFirst = std::min(static_cast<std::size_t>(n), first);
+        if (options_.ctrlZEnds && stocked_ % block != 0 &&
+            (std::memchr(stock + at, 0x1A, inFirst) ||
+             std::memchr(stock, 0x1A, static_cast<std::size_t>(n) - inFirst)))
             stockMarked_ = true;
     }
-    char* const data = stock + handed_;
-    got = std::min(stocked_ - handed_, options_.blockSize);
+    // Blocks start on a block's edge of the ring, so none runs round its end.
+    char* const data = stock + handed_ % ring;
+    got = std::min(stocked_ - handed_, block);
+    held_ = options_.positions ? handed_ : handed_ + got;
     handed_ += got;
     if (countsWhileGathering()) {  // the end mark, and the lines with it, in one pass
         std::size_t mark = 0;
         lfs = options_.lines == Options::Lines::withoutNul ? linesToMark(data, got, mark)
                                                            : countLinesToMark(data, got, nul, mark);
         scope = std::min(scope, mark);
-    } else if (options_.ctrlZEnds && !(got == options_.blockSize && leavesMarkToReader())) {
+    } else if (options_.ctrlZEnds && !(got == block && leavesMarkToReader())) {
         if (const void* mark = std::memchr(data, 0x1A, got))
             scope = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
     }
@@ -153,13 +163,14 @@ char* FileTrail::take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, 
         done_ = true;
         return data;
     }
-    // The padding of this block is the start of the next one.
+    // The bytes read after this block, which its padding may cover (or
+    // which lie round the ring's end from it), are kept aside as they are.
     keptSize_ = std::min(std::max<std::size_t>(options_.padding, 1), stocked_ - handed_);
     if (keptSize_ > 0) {
         if (!kept_)
             kept_ =
                 std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(options_.padding, 1));
-        keptAt_ = stock + handed_;
+        keptAt_ = stock + handed_ % ring;
         std::memcpy(kept_.get(), keptAt_, keptSize_);
     }
     return data;
@@ -313,7 +324,7 @@ int FileTrail::byteAt(std::uint64_t offset) {
     if (after_) return static_cast<unsigned char>(*after_);
     char c;
     if (keptSize_ > 0) {
-        c = kept_[0];  // read already, into the stock
+        c = kept_[0];  // read already, into the ring
     } else {
         const std::ptrdiff_t got = read_(&c, 1);
         if (got < 0) return kUnknown;

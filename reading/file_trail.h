@@ -57,8 +57,10 @@ class FileTrail {
         } lines = Lines::none;
         std::size_t blockSize = kBlockSize;
         std::size_t padding = 0;  // writable bytes after each block's data
-        // Blocks each read asks for past the first block (1: a block a read;
-        // half as many with positions, which fill two stocks in turn).
+        // Past the first block, the blocks of the ring that big reads fill
+        // (1: a block a read). A read asks for all the ring has free: with
+        // positions all but the current block, which stays put (and at
+        // least 3 blocks then).
         std::size_t readBlocks = kReadBlocks;
         // With positions, Lines::withoutNul and readerFindsMark: a block that
         // comes whole is handed out unsearched, as without positions; its
@@ -76,8 +78,23 @@ class FileTrail {
     // Reads up to `size` bytes into `buffer`: the count read, 0 at the end of
     // the file, -1 on a read error (the shape of platform::InputFile::read).
     using Read = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+    // The same into `buffer` and then `more`, in one call (a read into the
+    // ring where its free room runs round the end; a short count is a short
+    // read, as ever). Without one, such a read takes the first piece alone.
+    using ReadSplit = std::function<std::ptrdiff_t(char* buffer, std::size_t size, char* more,
+                                                   std::size_t moreSize)>;
 
-    FileTrail(Read read, Options options);
+    FileTrail(Read read, Options options, ReadSplit readSplit = nullptr);
+    // A trail over `file`, read through its read() and readSplit() (as
+    // platform::InputFile has them).
+    template <class File>
+    static FileTrail over(File& file, Options options) {
+        return FileTrail(
+            [&file](char* buffer, std::size_t size) { return file.read(buffer, size); }, options,
+            [&file](char* buffer, std::size_t size, char* more, std::size_t moreSize) {
+                return file.readSplit(buffer, size, more, moreSize);
+            });
+    }
 
     // Reads the next block whole (or as far as the file goes) and returns
     // its bytes before any end mark, with `padding` writable bytes after
@@ -175,7 +192,7 @@ class FileTrail {
         char* get(std::size_t size);  // made on the first call
     };
     struct Block {
-        char* data = nullptr;  // in `buffer`, or in a stock of big reads
+        char* data = nullptr;  // in `buffer`, or in the ring of big reads
         Buffer buffer;
         std::uint64_t start = 0;
         std::size_t size = 0;               // bytes held, before any end mark
@@ -192,8 +209,9 @@ class FileTrail {
     // is: `got` bytes, as the reads come; the block's data ends at `scope`
     // (an end mark) if sooner. The held blocks stay as they are.
     char* gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
-    // The same from the stock of big reads, reading when it holds less than
+    // The same from the ring of big reads, reading when it holds less than
     // a block.
+    std::size_t ringBlocks() const;
     char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     // The facts of a block's lines and NULs (its first bytes: noteHead).
     void note(const char* bytes, std::size_t size, std::uint64_t start);
@@ -214,6 +232,7 @@ class FileTrail {
     std::optional<std::uint64_t> heldNul() const;
 
     Read read_;
+    ReadSplit readSplit_;
     Options options_;
     Block blocks_[2];
     int current_ = 0;
@@ -229,15 +248,16 @@ class FileTrail {
     bool unsettled_ = false;
     std::size_t checked_ = 0;
     std::uint64_t checkedLfs_ = 0;
-    // Big reads: two stocks with positions (the block before stays where it
-    // is while the other fills), one without; the stock in use, its bytes
-    // read and those handed out, and whether a 0x1A ended its reads. The
+    // Big reads: a ring of blocks, one read filling what it has free, so
+    // that the block held for the diagnosis stays where it is and the reads
+    // stay large. Offsets in it (its size added to them as they pass round):
+    // the first byte kept (the current block's, with positions), the next
+    // to hand out and the next to read; whether a 0x1A ended the reads. The
     // bytes just after the block handed out, which its padding covers, are
     // kept aside and put back at the next fill.
-    Buffer stocks_[2];
-    int stock_ = 0;
+    Buffer stock_;
     bool big_ = false, stockMarked_ = false;
-    std::size_t stocked_ = 0, handed_ = 0;
+    std::size_t held_ = 0, handed_ = 0, stocked_ = 0;
     std::unique_ptr<char[]> kept_;
     char* keptAt_ = nullptr;
     std::size_t keptSize_ = 0;

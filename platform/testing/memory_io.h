@@ -74,6 +74,17 @@ class MemoryIo final : public platform::Io {
             pos_ += n;
             return static_cast<std::ptrdiff_t>(n);
         }
+        // The chunk spans both pieces, as a readv() does.
+        std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more,
+                                 std::size_t moreSize) override {
+            const std::ptrdiff_t first = read(buffer, size);
+            if (first < 0 || static_cast<std::size_t>(first) < size || size >= chunk_) return first;
+            const std::size_t chunk = chunk_;
+            chunk_ -= size;
+            const std::ptrdiff_t second = read(more, moreSize);
+            chunk_ = chunk;
+            return first + std::max<std::ptrdiff_t>(second, 0);
+        }
 
       private:
         const std::string& bytes_;

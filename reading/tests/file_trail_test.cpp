@@ -39,7 +39,26 @@ struct Source {
         at += n;
         return static_cast<std::ptrdiff_t>(n);
     }
+    // As readv() does: one piece after the other, within `piece` bytes.
+    std::ptrdiff_t readSplit(char* buffer, std::size_t size, char* more, std::size_t moreSize) {
+        const std::ptrdiff_t first = read(buffer, size);
+        if (first < 0 || static_cast<std::size_t>(first) < size || size >= piece) return first;
+        --reads;  // one call
+        const std::size_t most = piece;
+        piece -= size;
+        const std::ptrdiff_t second = read(more, moreSize);
+        piece = most;
+        return first + std::max<std::ptrdiff_t>(second, 0);
+    }
 };
+
+// A trail over `source`, with or without the split read.
+reading::FileTrail trailOver(Source& source, const reading::FileTrail::Options& options,
+                             bool split) {
+    if (split) return reading::FileTrail::over(source, options);
+    return reading::FileTrail(
+        [&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, options);
+}
 
 // What a reader sees: each block's offset and bytes, the block before as it
 // stands after the next fill, the items the diagnosis shows, and how the
@@ -71,7 +90,7 @@ std::string factsText(const judgement::FileFacts& facts) {
            std::to_string(static_cast<int>(facts.lineEnd));
 }
 
-Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks) {
+Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks, bool split) {
     reading::FileTrail::Options options;
     options.readBlocks = readBlocks;
     options.positions = positions;
@@ -81,8 +100,7 @@ Seen readAll(Source& source, bool positions, bool ctrlZ, std::size_t readBlocks)
     options.lines = !positions ? Lines::none : ctrlZ ? Lines::withoutNul : Lines::andNul;
     options.blockSize = kBlock;
     options.padding = kPadding;
-    reading::FileTrail trail(
-        [&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, options);
+    reading::FileTrail trail = trailOver(source, options, split);
     Seen seen;
     const char* last = nullptr;
     std::string lastBytes;
@@ -134,16 +152,18 @@ TEST(FileTrail, PiecesGiveTheBlocksOfTheWholeFile) {
         for (bool positions : {false, true})
             for (bool ctrlZ : {false, true}) {
                 Source whole{bytes, 1 << 20, failAt};
-                const Seen want = readAll(whole, positions, ctrlZ, 1);
-                for (std::size_t readBlocks : {1, 2, 4})
-                    for (std::size_t most : {std::size_t{1} << 20, piece}) {
-                        Source source{bytes, most, failAt};
-                        const Seen got = readAll(source, positions, ctrlZ, readBlocks);
-                        ASSERT_EQ(got, want)
-                            << "round " << round << ", pieces of " << most << ", reads of "
-                            << readBlocks << " blocks" << (positions ? ", positions" : "")
-                            << (ctrlZ ? ", 0x1A ends" : "");
-                    }
+                const Seen want = readAll(whole, positions, ctrlZ, 1, false);
+                // Rings of 3 to 5 blocks run round the end, in one read or two.
+                for (std::size_t readBlocks : {1, 2, 3, 4, 5})
+                    for (std::size_t most : {std::size_t{1} << 20, piece})
+                        for (bool split : {false, true}) {
+                            Source source{bytes, most, failAt};
+                            const Seen got = readAll(source, positions, ctrlZ, readBlocks, split);
+                            ASSERT_EQ(got, want)
+                                << "round " << round << ", pieces of " << most << ", reads of "
+                                << readBlocks << " blocks" << (positions ? ", positions" : "")
+                                << (ctrlZ ? ", 0x1A ends" : "") << (split ? ", split" : "");
+                        }
                 // The reference's blocks are the file's bytes at fixed offsets.
                 for (std::size_t k = 0; k < want.blocks.size(); ++k)
                     ASSERT_EQ(want.blocks[k], bytes.substr(want.starts[k], want.blocks[k].size()));
@@ -151,11 +171,28 @@ TEST(FileTrail, PiecesGiveTheBlocksOfTheWholeFile) {
     }
 }
 
+// A read that runs round the ring's end and stops within a block: a 0x1A in
+// its second piece ends the reads as one in its first does, so that a
+// failing read past the mark is never made.
+TEST(FileTrail, AMarkReadRoundTheRingsEndStopsTheReads) {
+    for (std::size_t mark = 0; mark < 10 * kBlock; ++mark)
+        for (std::size_t piece : {kBlock + kBlock / 2, 2 * kBlock + 3}) {
+            std::string bytes(12 * kBlock, 'a');
+            bytes[mark] = 0x1A;
+            Source whole{bytes, 1 << 20, mark + 1};
+            const Seen want = readAll(whole, true, true, 1, false);
+            Source source{bytes, piece, mark + 1};
+            ASSERT_EQ(readAll(source, true, true, 4, true), want)
+                << "mark at " << mark << ", pieces of " << piece;
+        }
+}
+
 // A reader as check's scanner is with lazy lines: it finds the 0x1A itself,
 // and vouches now and then for a stretch it read, with its LFs.
 struct Reading {
     std::string bytes;
     std::size_t piece, failAt, readBlocks;
+    bool split;            // reads round the ring's end in one call
     std::uint64_t stopAt;  // the reader decides on the byte there, and reads no more
 };
 
@@ -172,8 +209,7 @@ std::string diagnosis(const Reading& r, bool lazy, std::mt19937& random, std::ui
     options.blockSize = kBlock;
     options.padding = kPadding;
     Source source{r.bytes, r.piece, r.failAt};
-    reading::FileTrail trail(
-        [&source](char* buffer, std::size_t size) { return source.read(buffer, size); }, options);
+    reading::FileTrail trail = trailOver(source, options, r.split);
     if (!lazy) held = 0;
     for (;;) {
         const std::span<char> block = trail.fill();
@@ -227,7 +263,8 @@ TEST(FileTrail, LazyLinesTellWhatCountingEachBlockTells) {
         r.piece = round % 4 == 0 ? 1 + random() % (2 * kBlock) : 1 << 20;
         r.failAt =
             round % 7 == 3 && !r.bytes.empty() ? random() % r.bytes.size() : std::string::npos;
-        r.readBlocks = 1 + random() % 4;
+        r.readBlocks = 1 + random() % 5;
+        r.split = random() % 2;
         r.stopAt = round % 5 == 0 ? ~std::uint64_t{0} : random() % (r.bytes.size() + 1);
         std::mt19937 same(round);
         std::uint64_t held = 0;
