@@ -535,10 +535,10 @@ CPU_TARGET_AVX512 std::uint64_t countOpeningsAvx512(const char* p, std::size_t n
 // Runs of 256 bytes without a doubt, the common case of identical files:
 // only their number starts are counted. Every byte a run may hold is below
 // 64, so one byte permute of its low six bits gives its class (kDigit,
-// kSign, kBlank; 0 for the others), and one test of all the run's bytes
-// together finds any byte above. The blanks are found afterwards, in the
-// last runs alone. Returns where it stopped.
-constexpr char kDigit = 1, kSign = 2, kBlank = 4;
+// kSign, kBlank, and kLf besides for an LF; 0 for the others), and one
+// test of all the run's bytes together finds any byte above. The blanks
+// are found afterwards, in the last runs alone. Returns where it stopped.
+constexpr char kDigit = 1, kSign = 2, kBlank = 4, kLf = 8;
 
 struct RunClasses {
     char byte[64];
@@ -550,6 +550,7 @@ constexpr RunClasses runClasses() {
     t.byte[static_cast<unsigned char>('+')] = t.byte[static_cast<unsigned char>('-')] = kSign;
     for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
         t.byte[static_cast<unsigned char>(c)] = kBlank;
+    t.byte[static_cast<unsigned char>('\n')] |= kLf;
     return t;
 }
 
@@ -581,8 +582,9 @@ CPU_TARGET_AVX512 inline __m512i andNot(__m512i x, __m512i y) {
 // With kLines, `lines` gains the LFs of the runs accepted. The rules between
 // a byte and the one before (a number starts; a sign needs a digit after it)
 // are taken on the classes shifted by one byte, so that a run stays in
-// vector registers: no mask goes through a general register on the way but
-// the LF count of kLines.
+// vector registers: no mask goes through a general register on the way.
+// The number starts and the LFs are counted in byte lanes, summed once a
+// run is accepted.
 template <bool kLines>
 CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const char* b,
                                               std::size_t n, std::uint64_t& lines) {
@@ -591,18 +593,15 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
     const __m512i shift = _mm512_loadu_si512(kShiftOne.byte);
     const __m512i digitBit = _mm512_set1_epi8(kDigit);
     const __m512i zero = _mm512_setzero_si512();
-    __m512i before = zero;  // the classes of the 64 bytes before the run: none at the start
-    __m512i total = zero;   // number starts of the accepted runs, a sum per 8 bytes
+    __m512i before = zero;   // the classes of the 64 bytes before the run: none at the start
+    __m512i total = zero;    // number starts of the accepted runs, a sum per 8 bytes
+    __m512i lfTotal = zero;  // kLf for each LF of the accepted runs, a sum per 8 bytes
     std::size_t pos = 0;
     for (; pos + kRun <= n; pos += kRun) {
         __mmask64 clean = ~__mmask64{0};
-        __m512i bits = zero, faults = zero, starts = zero, previous = before;
-        unsigned lfs = 0;
+        __m512i bits = zero, faults = zero, starts = zero, lfs = zero, previous = before;
         for (std::size_t k = 0; k < kRun; k += 64) {
             __m512i v = _mm512_loadu_si512(a + pos + k);
-            if constexpr (kLines)
-                lfs += static_cast<unsigned>(
-                    __builtin_popcountll(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'))));
             bits = _mm512_or_si512(bits, v);
             // Masked by all ones: the plain form trips gcc 12's uninitialised warning.
             __m512i cls = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, v, classes);
@@ -614,18 +613,24 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
             // byte still takes that byte's bit 1).
             starts = _mm512_add_epi8(starts, _mm512_and_si512(andNot(prior, cls), digitBit));
             faults = _mm512_or_si512(faults, andNot(cls, _mm512_srli_epi16(prior, 1)));
+            if constexpr (kLines)
+                lfs = _mm512_add_epi8(lfs, _mm512_and_si512(cls, _mm512_set1_epi8(kLf)));
             previous = cls;
         }
         const std::uint64_t above63 = _mm512_test_epi8_mask(bits, _mm512_set1_epi8(-64));
         const std::uint64_t signFaults = _mm512_test_epi8_mask(faults, digitBit);
         if ((~clean | signFaults | above63) != 0) break;
         total = _mm512_add_epi64(total, _mm512_sad_epu8(starts, zero));
-        lines += lfs;
+        if constexpr (kLines) lfTotal = _mm512_add_epi64(lfTotal, _mm512_sad_epu8(lfs, zero));
         before = previous;
     }
     std::uint64_t sums[8];
     _mm512_storeu_si512(sums, total);
     for (std::uint64_t sum : sums) s.integers += sum;
+    if constexpr (kLines) {
+        _mm512_storeu_si512(sums, lfTotal);
+        for (std::uint64_t sum : sums) lines += sum / kLf;
+    }
     s.digitBefore = _mm512_test_epi8_mask(before, digitBit) >> 63;
     s.signBefore = _mm512_test_epi8_mask(before, _mm512_set1_epi8(kSign)) >> 63;
     return pos;
