@@ -2,6 +2,7 @@
 #include "reading/file_trail.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "reading/block_count.h"
@@ -17,6 +18,30 @@ char* FileTrail::Buffer::get(std::size_t size) {
     }
     return data;
 }
+
+namespace {
+
+// The offset just after the last LF of bytes[0, size), which holds one. A
+// block's last line is short against the block: eight bytes a step, the
+// last LF of a word found exactly (no borrow runs from byte to byte).
+std::size_t afterLastLf(const char* bytes, std::size_t size) {
+    std::size_t end = size;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kLfs = 0x0A0A0A0A0A0A0A0A;
+        for (; end >= 8; end -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + end - 8, 8);
+            const std::uint64_t x = word ^ kLfs;  // an LF's byte is 0
+            const std::uint64_t lfs = ~(((x & kLow7) + kLow7) | x | kLow7);
+            if (lfs != 0)
+                return end - 8 + static_cast<std::size_t>((63 - std::countl_zero(lfs)) / 8) + 1;
+        }
+    }
+    while (bytes[end - 1] != '\n') --end;
+    return end;
+}
+
+}  // namespace
 
 FileTrail::FileTrail(Read read, Options options, ReadSplit readSplit)
     : read_(std::move(read)), readSplit_(std::move(readSplit)), options_(options) {}
@@ -44,9 +69,7 @@ void FileTrail::note(const char* bytes, std::size_t size, std::uint64_t start, s
             firstLf_ = start + i;
             crBeforeFirstLf_ = (i > 0 ? bytes[i - 1] : lastByte_) == '\r';
         }
-        std::size_t last = size;
-        while (bytes[last - 1] != '\n') --last;
-        lineStart_ = start + last;
+        lineStart_ = start + afterLastLf(bytes, size);
     }
     lines_ += lfs;
     if (size > 0) lastByte_ = bytes[size - 1];

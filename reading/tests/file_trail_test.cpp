@@ -187,6 +187,27 @@ TEST(FileTrail, AMarkReadRoundTheRingsEndStopsTheReads) {
         }
 }
 
+// A line that began in a block no longer held starts after that block's
+// last LF, wherever in the block it lies.
+TEST(FileTrail, ALongLineStartsAfterTheLastLfOfADroppedBlock) {
+    for (std::size_t lf = 0; lf < 3 * kBlock; ++lf) {
+        std::string bytes(6 * kBlock, 'a');
+        bytes[lf] = '\n';
+        if (lf >= 2) bytes[lf - 2] = '\n';  // an LF before it: the last one counts
+        bytes[lf + 1] = '\v';               // LF + 1 after it: a borrow's false LF
+        reading::FileTrail::Options options;
+        options.positions = true;
+        options.lines = reading::FileTrail::Options::Lines::andNul;
+        options.blockSize = kBlock;
+        options.padding = kPadding;
+        Source source{bytes, 1 << 20, std::string::npos};
+        reading::FileTrail trail = trailOver(source, options, true);
+        while (!trail.fill().empty()) {
+        }
+        EXPECT_EQ(trail.lineStartOf(bytes.size() - 1), lf + 1) << "LF at " << lf;
+    }
+}
+
 // A reader as check's scanner is with lazy lines: it finds the 0x1A itself,
 // and vouches now and then for a stretch it read, with its LFs.
 struct Reading {
