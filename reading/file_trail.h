@@ -209,9 +209,10 @@ class FileTrail {
     // is: `got` bytes, as the reads come; the block's data ends at `scope`
     // (an end mark) if sooner. The held blocks stay as they are.
     char* gather(Block& block, std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
-    // The same from the ring of big reads, reading when it holds less than
-    // a block.
+    // The blocks of the ring of big reads.
     std::size_t ringBlocks() const;
+    // The same as gather() from the ring of big reads, reading when it holds
+    // less than a block.
     char* take(std::size_t& got, std::size_t& scope, std::uint64_t& lfs, bool& nul);
     // The facts of a block's lines and NULs (its first bytes: noteHead).
     void note(const char* bytes, std::size_t size, std::uint64_t start);
