@@ -579,6 +579,16 @@ CPU_TARGET_AVX512 inline __m512i andNot(__m512i x, __m512i y) {
     return _mm512_maskz_andnot_epi64(0xFF, x, y);
 }
 
+// The sum of the eight 64-bit lanes. Stored and added: gcc 12's reduce
+// intrinsic trips its uninitialised warning.
+CPU_TARGET_AVX512 inline std::uint64_t laneSum(__m512i v) {
+    std::uint64_t lanes[8];
+    _mm512_storeu_si512(lanes, v);
+    std::uint64_t sum = 0;
+    for (std::uint64_t lane : lanes) sum += lane;
+    return sum;
+}
+
 // With kLines, `lines` gains the LFs of the runs accepted. The rules between
 // a byte and the one before (a number starts; a sign needs a digit after it)
 // are taken on the classes shifted by one byte, so that a run stays in
@@ -624,13 +634,8 @@ CPU_TARGET_AVX512 std::size_t cleanRunsAvx512(SameScan& s, const char* a, const 
         if constexpr (kLines) lfTotal = _mm512_add_epi64(lfTotal, _mm512_sad_epu8(lfs, zero));
         before = previous;
     }
-    std::uint64_t sums[8];
-    _mm512_storeu_si512(sums, total);
-    for (std::uint64_t sum : sums) s.integers += sum;
-    if constexpr (kLines) {
-        _mm512_storeu_si512(sums, lfTotal);
-        for (std::uint64_t sum : sums) lines += sum / kLf;
-    }
+    s.integers += laneSum(total);
+    if constexpr (kLines) lines += laneSum(lfTotal) / kLf;
     s.digitBefore = _mm512_test_epi8_mask(before, digitBit) >> 63;
     s.signBefore = _mm512_test_epi8_mask(before, _mm512_set1_epi8(kSign)) >> 63;
     return pos;
